@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <QString>
+
+#include "runtime/SysUtils.h"
+
+#include <exception>
+#include <utility>
+
+// A control that must approve before the keyboard focus leaves it by a mouse press
+// on another control (the masked date field refuses while its year is incomplete).
+class FocusLeaveGuard
+{
+public:
+    // Returns false, after telling the user why, to keep the focus where it is; the
+    // press that would have moved it is then dropped.
+    virtual bool AllowFocusLeave() = 0;
+
+protected:
+    ~FocusLeaveGuard() = default;
+};
+
+// The application object: start-up, the default title, and the rule for exceptions
+// that leave an event handler (EAbort is silent, anything else goes to the error box).
+class TApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    TApplication(int &argc, char **argv);
+
+    static TApplication *Instance();
+
+    // The caption of every message and error box; the main window's own caption is
+    // never used for them.
+    const QString &Title() const { return FTitle; }
+
+    QWidget *MainForm() const { return FMainForm; }
+    // Only the first form handed in becomes the main form.
+    void RegisterForm(QWidget *form);
+
+    // The place where an event handler is entered. Qt must not see an exception
+    // unwind through its signal machinery, so every handler body runs in here.
+    template <typename Handler> static void HandleEvent(Handler &&handler);
+    static void HandleException(std::exception_ptr error);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    bool focusLeaveRefused(QObject *receiver, QEvent *event);
+
+    QString FTitle;
+    QPointer<QWidget> FMainForm;
+};
+
+template <typename Handler> void TApplication::HandleEvent(Handler &&handler)
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const EAbort &) {
+        // The silent abort: the command already told the user what was wrong.
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}

@@ -1,0 +1,85 @@
+#include "Dialogs.h"
+
+#include "Application.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace {
+
+class TMessageBox : public QMessageBox
+{
+public:
+    TMessageBox(Icon icon, const QString &text)
+        : QMessageBox(icon, TApplication::Instance()->Title(), text, NoButton,
+                      TApplication::Instance()->MainForm())
+    {
+        setTextFormat(Qt::PlainText);
+        QPushButton *ok = addButton(QMessageBox::Ok);
+        setDefaultButton(ok);
+        setEscapeButton(ok);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        // Qt centres a dialog on its parent; this box is centred on the work area of the
+        // screen showing the main window.
+        QWidget *form = TApplication::Instance()->MainForm();
+        QScreen *screen = form ? form->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+};
+
+void showBox(QMessageBox::Icon icon, const QString &text)
+{
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    {
+        TMessageBox box(icon, text);
+        box.exec();
+    }
+    // Without a window manager nothing gives the activation back when the box closes,
+    // and the window would be left without keyboard focus.
+    if (active && active->isVisible())
+        active->activateWindow();
+}
+
+} // namespace
+
+void ShowMessage(const QString &Msg)
+{
+    showBox(QMessageBox::NoIcon, Msg);
+}
+
+void ShowErrorBox(const QString &message)
+{
+    showBox(QMessageBox::Critical, ErrorBoxText(message));
+}
+
+QString ErrorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QChar(u'.'))
+        return message + u'.';
+    return message;
+}
+
+QString ApplicationTitleFromFileName(const QString &path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    QString name = path.mid(slash + 1);
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
+}

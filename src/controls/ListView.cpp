@@ -1,0 +1,271 @@
+#include "ListView.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QStyleOptionViewItem>
+
+TListModel::TListModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+int TListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(FRows.size());
+}
+
+int TListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(FColumns.size());
+}
+
+QVariant TListModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    return text(index.row(), index.column());
+}
+
+QVariant TListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= FColumns.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return FColumns.at(section);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    return {};
+}
+
+void TListModel::setColumns(const QStringList &captions)
+{
+    beginResetModel();
+    FColumns = captions;
+    endResetModel();
+}
+
+int TListModel::appendRow()
+{
+    const int row = static_cast<int>(FRows.size());
+    beginInsertRows({}, row, row);
+    FRows.emplace_back();
+    endInsertRows();
+    return row;
+}
+
+void TListModel::removeRowAt(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    beginRemoveRows({}, row, row);
+    FRows.erase(FRows.begin() + row);
+    endRemoveRows();
+}
+
+int TListModel::textCount(int row) const
+{
+    return row < 0 || row >= rowCount() ? 0 : FRows[static_cast<size_t>(row)].count;
+}
+
+QString TListModel::text(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0)
+        return {};
+    const Row &r = FRows[static_cast<size_t>(row)];
+    if (column >= r.count)
+        return {};
+    const quint32 begin = column == 0 ? 0 : r.ends[static_cast<size_t>(column - 1)];
+    return r.texts.mid(begin, r.ends[static_cast<size_t>(column)] - begin);
+}
+
+void TListModel::setText(int row, int column, const QString &text)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= kMaxTexts)
+        return;
+    Row &r = FRows[static_cast<size_t>(row)];
+    if (column == r.count) {
+        // The usual case: texts are added left to right.
+        r.texts += text;
+        r.ends[static_cast<size_t>(r.count)] = static_cast<quint32>(r.texts.size());
+        ++r.count;
+    } else {
+        QStringList all;
+        for (int i = 0; i < std::max<int>(r.count, column + 1); ++i)
+            all << (i == column ? text : this->text(row, i));
+        r.texts.clear();
+        r.count = 0;
+        for (const QString &t : all) {
+            r.texts += t;
+            r.ends[r.count++] = static_cast<quint32>(r.texts.size());
+        }
+    }
+    r.texts.squeeze();
+    if (column < columnCount()) {
+        const QModelIndex changed = index(row, column);
+        Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+    }
+}
+
+QString TListItem::Caption() const
+{
+    return FView->listModel()->text(FIndex, 0);
+}
+
+void TListItem::setCaption(const QString &caption)
+{
+    FView->listModel()->setText(FIndex, 0, caption);
+}
+
+void TListItem::Delete()
+{
+    FView->listModel()->removeRowAt(FIndex);
+    // The rows below move up; none of them inherits the selection.
+    FView->selectionModel()->clearSelection();
+}
+
+void TListItem::TSubItems::Add(const QString &text)
+{
+    TListModel *model = FView->listModel();
+    model->setText(FIndex, std::max(model->textCount(FIndex), 1), text);
+}
+
+QString TListItem::TSubItems::operator[](int i) const
+{
+    return FView->listModel()->text(FIndex, i + 1);
+}
+
+int TListItem::TSubItems::Count() const
+{
+    return std::max(FView->listModel()->textCount(FIndex) - 1, 0);
+}
+
+TListItem TListItems::Add()
+{
+    return TListItem(FView, FView->listModel()->appendRow());
+}
+
+int TListItems::Count() const
+{
+    return FView->listModel()->rowCount();
+}
+
+TListView::TListView(QWidget *parent) : QTableView(parent), FModel(new TListModel(this))
+{
+    setModel(FModel);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    // Tab leaves the list instead of walking its cells.
+    setTabKeyNavigation(false);
+
+    QHeaderView *header = horizontalHeader();
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setSectionsMovable(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(0);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    // Fixed row heights and no row header keep every operation independent of the
+    // number of rows: nothing is measured per row.
+    QHeaderView *rows = verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    applyRowHeight();
+    hideInactiveHighlight();
+}
+
+int TListView::SelectedIndex() const
+{
+    const QItemSelection selection = selectionModel()->selection();
+    return selection.isEmpty() ? -1 : selection.first().top();
+}
+
+void TListView::setColumns(const QStringList &captions)
+{
+    FModel->setColumns(captions);
+}
+
+QStringList TListView::columnWidths() const
+{
+    QStringList out;
+    for (int i = 0; i < FModel->columnCount(); ++i)
+        out << QString::number(columnWidth(i));
+    return out;
+}
+
+void TListView::setColumnWidths(const QStringList &widths)
+{
+    for (int i = 0; i < widths.size(); ++i)
+        setColumnWidth(i, widths.at(i).toInt());
+}
+
+void TListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    FDoubleClickPending = true;
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void TListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The base class settles the selection first (a click below the rows clears it), so
+    // the handler sees the selection the click produced.
+    QTableView::mouseReleaseEvent(event);
+    const bool endsDoubleClick = FDoubleClickPending;
+    FDoubleClickPending = false;
+    if (event->button() == Qt::LeftButton && !endsDoubleClick &&
+        viewport()->rect().contains(event->position().toPoint()))
+        Q_EMIT Click();
+}
+
+void TListView::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        applyRowHeight();
+    else if (event->type() == QEvent::PaletteChange)
+        hideInactiveHighlight();
+}
+
+void TListView::initViewItemOption(QStyleOptionViewItem *option) const
+{
+    QTableView::initViewItemOption(option);
+    // Rows are drawn with the inactive colours, which show no selection, whenever the
+    // list itself lacks the focus, not only when the window is inactive.
+    if (!hasFocus())
+        option->state &= ~QStyle::State_Active;
+}
+
+void TListView::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
+void TListView::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void TListView::applyRowHeight()
+{
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+}
+
+void TListView::hideInactiveHighlight()
+{
+    // The selected row stays selected while the list has no focus, but shows no mark.
+    QPalette p = palette();
+    const QColor base = p.color(QPalette::Active, QPalette::Base);
+    const QColor text = p.color(QPalette::Active, QPalette::Text);
+    if (p.color(QPalette::Inactive, QPalette::Highlight) == base &&
+        p.color(QPalette::Inactive, QPalette::HighlightedText) == text)
+        return;
+    p.setColor(QPalette::Inactive, QPalette::Highlight, base);
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
+    setPalette(p);
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QTableView>
+
+#include <array>
+#include <vector>
+
+class TListView;
+class TListItems;
+
+// The rows of a report list, kept as one compact record each so that a register of a
+// million rows stays small and appending or reading a row costs the same at any size.
+class TListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit TListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    void setColumns(const QStringList &captions);
+    const QStringList &columns() const { return FColumns; }
+
+    int appendRow();
+    void removeRowAt(int row);
+    // Column 0 is the caption, column i + 1 sub-item i.
+    QString text(int row, int column) const;
+    void setText(int row, int column, const QString &text);
+    int textCount(int row) const;
+
+private:
+public:
+    // Texts a row can hold: the caption and up to seven sub-items.
+    static constexpr int kMaxTexts = 8;
+
+private:
+    // All texts of a row in one string (one allocation a row); ends[i] is where text i
+    // stops.
+    struct Row
+    {
+        QString texts;
+        std::array<quint32, kMaxTexts> ends{};
+        quint8 count = 0;
+    };
+
+    std::vector<Row> FRows;
+    QStringList FColumns;
+};
+
+// A row of the list, by position: valid until rows before it are removed.
+class TListItem
+{
+public:
+    TListItem(TListView *view, int index) : FView(view), FIndex(index) {}
+
+    int Index() const { return FIndex; }
+    QString Caption() const;
+    void setCaption(const QString &caption);
+    void Delete();
+
+    // The texts of the columns after the first.
+    class TSubItems
+    {
+    public:
+        TSubItems(TListView *view, int index) : FView(view), FIndex(index) {}
+        void Add(const QString &text);
+        QString operator[](int i) const;
+        int Count() const;
+
+    private:
+        TListView *FView;
+        int FIndex;
+    };
+    TSubItems SubItems() const { return TSubItems(FView, FIndex); }
+
+private:
+    TListView *FView;
+    int FIndex;
+};
+
+class TListItems
+{
+public:
+    explicit TListItems(TListView *view) : FView(view) {}
+
+    // Appends an empty row at the end; neither selects it nor scrolls to it.
+    TListItem Add();
+    int Count() const;
+    TListItem Item(int i) const { return TListItem(FView, i); }
+
+private:
+    TListView *FView;
+};
+
+// A report-style list: column headers, whole-row single selection, no editing, no
+// sorting. Click() comes once for each left click in the rows' area, on a row or on
+// the empty space below them, after the click has set the selection.
+class TListView : public QTableView
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList columns READ columns WRITE setColumns)
+    Q_PROPERTY(QStringList columnWidths READ columnWidths WRITE setColumnWidths)
+
+public:
+    explicit TListView(QWidget *parent = nullptr);
+
+    TListItems Items() { return TListItems(this); }
+    // The selected row's position, or -1 when none is selected.
+    int SelectedIndex() const;
+    bool HasSelection() const { return SelectedIndex() >= 0; }
+
+    TListModel *listModel() const { return FModel; }
+
+    QStringList columns() const { return FModel->columns(); }
+    void setColumns(const QStringList &captions);
+    QStringList columnWidths() const;
+    void setColumnWidths(const QStringList &widths);
+
+Q_SIGNALS:
+    void Click();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void initViewItemOption(QStyleOptionViewItem *option) const override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void hideInactiveHighlight();
+    void applyRowHeight();
+
+    TListModel *FModel;
+    bool FDoubleClickPending = false;
+};

@@ -1,0 +1,110 @@
+#include "uMain.h"
+
+#include "controls/Application.h"
+#include "controls/Dialogs.h"
+#include "runtime/DateUtils.h"
+#include "runtime/SysUtils.h"
+
+TfrmMain *frmMain = nullptr;
+
+TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
+{
+    setupUi(this);
+    // The list sits at fixed offsets inside its box, as the layout gives them, not
+    // below the style's own title margin.
+    gbxConsulta->setContentsMargins(0, 0, 0, 0);
+}
+
+void TfrmMain::btnSalvarClick(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    TApplication::HandleEvent([this] {
+        // A required field left empty stops the command at that field.
+        auto proConsiste = [](QLineEdit *Value, const QString &Msg) {
+            const auto *masked = qobject_cast<const TMaskEdit *>(Value);
+            const QString content = masked ? masked->EditableText() : Value->text();
+            if (Trim(content).isEmpty()) {
+                ShowMessage(Msg);
+                Value->setFocus();
+                Abort();
+            }
+        };
+
+        proConsiste(eNome, QStringLiteral("Informe o nome."));
+        proConsiste(eCPF, QStringLiteral("Informe o CPF."));
+        proConsiste(meDtNasc, QStringLiteral("Informe a data de nascimento."));
+
+        TDateTime dtNasc = 0;
+        try {
+            dtNasc = StrToDate(meDtNasc->Text(), FormatSettings);
+        } catch (...) {
+            ShowMessage(QStringLiteral("Data de nascimento não é uma data válida."));
+            meDtNasc->setFocus();
+            Abort();
+        }
+
+        const auto _rPessoa = std::make_unique<TPessoa>();
+        _rPessoa->setNome(eNome->text());
+        _rPessoa->setCPF(eCPF->text());
+        _rPessoa->setDtNasc(dtNasc);
+        proGravaRegistro(*_rPessoa, lvConsulta);
+        ShowMessage(QStringLiteral("Cadastro realizado com sucesso!"));
+        eNome->clear();
+        eCPF->clear();
+        meDtNasc->Clear();
+    });
+}
+
+void TfrmMain::btnRemoverClick(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    TApplication::HandleEvent([this] {
+        const int selected = lvConsulta->SelectedIndex();
+        if (selected < 0) {
+            ShowMessage(QStringLiteral("Selecione um registro."));
+            return;
+        }
+        lvConsulta->Items().Item(selected).Delete();
+        eNome->clear();
+        eCPF->clear();
+        meDtNasc->Clear();
+    });
+}
+
+void TfrmMain::lvConsultaClick(QObject *Sender)
+{
+    Q_UNUSED(Sender)
+    TApplication::HandleEvent([this] {
+        const std::unique_ptr<TPessoa> _rPessoa = fncGetRegistro(lvConsulta);
+        // Every saved row has a name, so an empty one means no row is selected.
+        if (_rPessoa->Nome().isEmpty())
+            return;
+        eNome->setText(_rPessoa->Nome());
+        eCPF->setText(_rPessoa->CPF());
+        meDtNasc->SetText(DateToStr(_rPessoa->DtNasc(), FormatSettings));
+    });
+}
+
+void TfrmMain::proGravaRegistro(const TPessoa &Value, TListView *ListView)
+{
+    TListItem Item = ListView->Items().Add();
+    Item.setCaption(IntToStr(ListView->Items().Count()));
+    Item.SubItems().Add(Value.Nome());
+    Item.SubItems().Add(Value.CPF());
+    Item.SubItems().Add(DateToStr(Value.DtNasc(), FormatSettings));
+}
+
+std::unique_ptr<TPessoa> TfrmMain::fncGetRegistro(TListView *ListView)
+{
+    auto Result = std::make_unique<TPessoa>();
+    const int selected = ListView->SelectedIndex();
+    if (selected < 0)
+        return Result;
+    const TListItem Item = ListView->Items().Item(selected);
+    Result->setNome(Item.SubItems()[0]);
+    Result->setCPF(Item.SubItems()[1]);
+    // A date that no longer converts (the regional settings changed since the row was
+    // saved) goes on to the caller; the record is released on the way.
+    Result->setDtNasc(StrToDate(Item.SubItems()[2], FormatSettings));
+    return Result;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "controls/ListView.h"
+#include "controls/MaskEdit.h"
+#include "uPessoa.h"
+
+#include "ui_uMain.h"
+
+#include <QWidget>
+
+#include <memory>
+
+// The program's one window: the entry panel on the left, the register on the right.
+// The list control is the register itself; a TPessoa only carries one person from
+// the fields to a new row, or from the selected row back to the fields. The layout
+// and the bindings of the three handlers come from uMain.ui.
+class TfrmMain : public QWidget, private Ui::TfrmMain
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+
+public Q_SLOTS:
+    void btnSalvarClick(QObject *Sender = nullptr);
+    void btnRemoverClick(QObject *Sender = nullptr);
+    void lvConsultaClick(QObject *Sender = nullptr);
+
+private:
+    void proGravaRegistro(const TPessoa &Value, TListView *ListView);
+    std::unique_ptr<TPessoa> fncGetRegistro(TListView *ListView);
+};
+
+extern TfrmMain *frmMain;

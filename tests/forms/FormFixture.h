@@ -1,0 +1,42 @@
+#pragma once
+
+#include "controls/ListView.h"
+#include "controls/MaskEdit.h"
+#include "uMain.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+// A fresh main window per test, shown and active, with its controls found by the
+// names the program gives them.
+struct FormFixture
+{
+    std::unique_ptr<TfrmMain> form;
+    QLineEdit *eNome = nullptr;
+    QLineEdit *eCPF = nullptr;
+    TMaskEdit *meDtNasc = nullptr;
+    QPushButton *btnSalvar = nullptr;
+    QPushButton *btnRemover = nullptr;
+    TListView *lvConsulta = nullptr;
+
+    bool open();
+    void close() { form.reset(); }
+
+    // Clicks into a field and types, as a user would.
+    void typeInto(QWidget *field, const QString &keys);
+    // Tabs from the CPF field into the date field (which selects the whole picture)
+    // and types there.
+    void typeDate(const QString &keys);
+    void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
+    // A left click in the middle of a row of the list.
+    void clickRow(int row);
+    QStringList rowTexts(int row) const;
+    QList<QStringList> rows() const;
+    QStringList codes() const;
+    // Fills the three fields (Tab from one to the next) and clicks "Salvar"; an empty
+    // dateKeys leaves the date field untouched.
+    void save(const QString &nome, const QString &cpf, const QString &dateKeys);
+};

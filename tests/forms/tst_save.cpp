@@ -1,0 +1,248 @@
+#include "FormFixture.h"
+#include "support/BoxWatcher.h"
+#include "support/TestMain.h"
+
+#include "controls/Application.h"
+#include "runtime/DateUtils.h"
+
+#include <QLocale>
+
+class tst_Save : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void refusedInput_data();
+    void refusedInput();
+    void savesAsTyped_data();
+    void savesAsTyped();
+    void codesCountRowsAfterAppend();
+    void codeRepeatsAfterRemoval();
+    void savingTwiceGivesTwoRows();
+
+private:
+    FormFixture f;
+};
+
+static void useLocale(const QLocale &locale)
+{
+    QLocale::setDefault(locale);
+    QEvent changed(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &changed);
+}
+
+void tst_Save::initTestCase()
+{
+    useLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QCOMPARE(FormatSettings.ShortDateFormat, QStringLiteral("dd/mm/yyyy"));
+}
+
+void tst_Save::init()
+{
+    QVERIFY(f.open());
+}
+
+void tst_Save::cleanup()
+{
+    f.close();
+}
+
+void tst_Save::refusedInput_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("cpf");
+    QTest::addColumn<QString>("dateKeys");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+
+    const QString nome = QStringLiteral("Informe o nome.");
+    const QString cpf = QStringLiteral("Informe o CPF.");
+    const QString data = QStringLiteral("Informe a data de nascimento.");
+    const QString invalida = QStringLiteral("Data de nascimento não é uma data válida.");
+
+    QTest::newRow("all empty: only the name is reported") << ""
+                                                          << ""
+                                                          << "" << nome << "eNome";
+    QTest::newRow("name of blanks") << "   "
+                                    << "123"
+                                    << "25121990" << nome << "eNome";
+    QTest::newRow("name empty, rest filled") << ""
+                                             << "123"
+                                             << "25121990" << nome << "eNome";
+    QTest::newRow("cpf empty") << "Ana"
+                               << ""
+                               << "25121990" << cpf << "eCPF";
+    QTest::newRow("cpf of blanks") << "Ana"
+                                   << "    "
+                                   << "" << cpf << "eCPF";
+    QTest::newRow("date untouched") << "Ana"
+                                    << "123"
+                                    << "" << data << "meDtNasc";
+    QTest::newRow("31 February") << "Ana"
+                                 << "123"
+                                 << "31021990" << invalida << "meDtNasc";
+    QTest::newRow("month 13") << "Ana"
+                              << "123"
+                              << "01131990" << invalida << "meDtNasc";
+    QTest::newRow("day zero") << "Ana"
+                              << "123"
+                              << "00121990" << invalida << "meDtNasc";
+    QTest::newRow("29 February of 1900") << "Ana"
+                                         << "123"
+                                         << "29021900" << invalida << "meDtNasc";
+    QTest::newRow("year 0000") << "Ana"
+                               << "123"
+                               << "01010000" << invalida << "meDtNasc";
+    // Home, then past both separators: only the year is filled.
+    QTest::newRow("year only") << "Ana"
+                               << "123" << QStringLiteral("\x01/\x02/1990") << invalida
+                               << "meDtNasc";
+}
+
+// "\x01" and "\x02" in a key string stand for Home and for a Right arrow.
+static void typeKeys(QWidget *w, const QString &keys)
+{
+    for (const QChar c : keys) {
+        if (c == u'\x01')
+            QTest::keyClick(w, Qt::Key_Home);
+        else if (c == u'\x02')
+            QTest::keyClick(w, Qt::Key_Right);
+        else
+            QTest::keyClicks(w, QString(c));
+    }
+}
+
+void tst_Save::refusedInput()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, cpf);
+    QFETCH(QString, dateKeys);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+
+    f.typeInto(f.eNome, nome);
+    f.typeInto(f.eCPF, cpf);
+    if (!dateKeys.isEmpty()) {
+        QTest::keyClick(f.eCPF, Qt::Key_Tab);
+        typeKeys(f.meDtNasc, dateKeys);
+    }
+    const QString dateBefore = f.meDtNasc->Text();
+
+    BoxWatcher watcher;
+    f.click(f.btnSalvar);
+
+    QCOMPARE(watcher.texts(), QStringList{message});
+    QCOMPARE(watcher.boxes().first().icon, QMessageBox::NoIcon);
+    QCOMPARE(f.lvConsulta->model()->rowCount(), 0);
+    QTRY_VERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(f.eNome->text(), nome);
+    QCOMPARE(f.eCPF->text(), cpf);
+    QCOMPARE(f.meDtNasc->Text(), dateBefore);
+}
+
+void tst_Save::savesAsTyped_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("cpf");
+    QTest::addColumn<QString>("dateKeys");
+    QTest::addColumn<QString>("dateShown");
+
+    QTest::newRow("plain") << "Ana Souza"
+                           << "12345678901"
+                           << "25121990"
+                           << "25/12/1990";
+    QTest::newRow("blanks kept in name and cpf") << " Ana "
+                                                 << " 1 "
+                                                 << "25121990"
+                                                 << "25/12/1990";
+    QTest::newRow("short cpf with letters") << "Bia"
+                                            << "abc"
+                                            << "01011900"
+                                            << "01/01/1900";
+    QTest::newRow("leap day 2000") << "Caio"
+                                   << "1"
+                                   << "29022000"
+                                   << "29/02/2000";
+    QTest::newRow("year 0001") << "Davi"
+                               << "1"
+                               << "01010001"
+                               << "01/01/0001";
+    QTest::newRow("one-digit day and month, second positions") << "Eva"
+                                                               << "1"
+                                                               << QStringLiteral("\x01\x02"
+                                                                                 "3\x02"
+                                                                                 "51990")
+                                                               << "03/05/1990";
+    QTest::newRow("one-digit day and month, first positions") << "Eva"
+                                                              << "1"
+                                                              << QStringLiteral("\x01"
+                                                                                "3/5/1990")
+                                                              << "03/05/1990";
+}
+
+void tst_Save::savesAsTyped()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, cpf);
+    QFETCH(QString, dateKeys);
+    QFETCH(QString, dateShown);
+
+    f.typeInto(f.eNome, nome);
+    f.typeInto(f.eCPF, cpf);
+    QTest::keyClick(f.eCPF, Qt::Key_Tab);
+    typeKeys(f.meDtNasc, dateKeys);
+
+    BoxWatcher watcher;
+    QStringList fieldsWhileBoxOpen;
+    watcher.onBox = [&](QMessageBox *) { fieldsWhileBoxOpen << f.eNome->text() << f.eCPF->text(); };
+    f.click(f.btnSalvar);
+
+    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Cadastro realizado com sucesso!")});
+    // The fields are emptied only after the box is closed.
+    QCOMPARE(fieldsWhileBoxOpen, (QStringList{nome, cpf}));
+    QCOMPARE(f.rows(), (QList<QStringList>{{QStringLiteral("1"), nome, cpf, dateShown}}));
+    QCOMPARE(f.eNome->text(), QString());
+    QCOMPARE(f.eCPF->text(), QString());
+    QCOMPARE(f.meDtNasc->Text(), QStringLiteral("  /  /    "));
+    QCOMPARE(f.meDtNasc->displayText(), QStringLiteral("__/__/____"));
+    // A save neither selects nor needs a selection.
+    QCOMPARE(f.lvConsulta->SelectedIndex(), -1);
+}
+
+void tst_Save::codesCountRowsAfterAppend()
+{
+    BoxWatcher watcher;
+    for (int i = 0; i < 4; ++i)
+        f.save(QStringLiteral("P%1").arg(i), QStringLiteral("%1").arg(i),
+               QStringLiteral("01011990"));
+    QCOMPARE(f.codes(), (QStringList{"1", "2", "3", "4"}));
+    QCOMPARE(watcher.texts().size(), 4);
+}
+
+void tst_Save::codeRepeatsAfterRemoval()
+{
+    BoxWatcher watcher;
+    for (int i = 0; i < 3; ++i)
+        f.save(QStringLiteral("P%1").arg(i), QStringLiteral("1"), QStringLiteral("01011990"));
+    f.lvConsulta->Items().Item(1).Delete();
+    f.save(QStringLiteral("P3"), QStringLiteral("1"), QStringLiteral("01011990"));
+    QCOMPARE(f.codes(), (QStringList{"1", "3", "3"}));
+    QCOMPARE(f.rowTexts(2).at(1), QStringLiteral("P3"));
+}
+
+void tst_Save::savingTwiceGivesTwoRows()
+{
+    BoxWatcher watcher;
+    f.save(QStringLiteral("Ana"), QStringLiteral("1"), QStringLiteral("25121990"));
+    f.save(QStringLiteral("Ana"), QStringLiteral("1"), QStringLiteral("25121990"));
+    QCOMPARE(f.rows(), (QList<QStringList>{{"1", "Ana", "1", "25/12/1990"},
+                                           {"2", "Ana", "1", "25/12/1990"}}));
+}
+
+TARVI_TEST_MAIN(tst_Save)
+#include "tst_save.moc"
