@@ -42,7 +42,9 @@ protected:
 
 void showBox(QMessageBox::Icon icon, const QString &text)
 {
-    const QPointer<QWidget> active = QApplication::activeWindow();
+    QPointer<QWidget> active = QApplication::activeWindow();
+    if (!active)
+        active = TApplication::Instance()->MainForm();
     {
         TMessageBox box(icon, text);
         box.exec();

@@ -1,0 +1,299 @@
+#include "FormFixture.h"
+#include "support/BoxWatcher.h"
+#include "support/TestMain.h"
+
+#include "runtime/DateUtils.h"
+
+#include <QHeaderView>
+#include <QLocale>
+#include <QSignalSpy>
+
+class tst_SelectRemove : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void clickLoadsRow_data();
+    void clickLoadsRow();
+    void clickReplacesTyping();
+    void gesturesThatLoadNothing_data();
+    void gesturesThatLoadNothing();
+    void doubleClickLoadsOnFirstClickOnly();
+    void removeSelected();
+    void removeWithoutSelection();
+    void removeTwiceInARow();
+    void removeLastThenSaveRestartsCodes();
+    void codesAfterRemovingTheMiddleRow();
+    void rowFromAnotherLocaleShowsConversionError();
+
+private:
+    // Saves persons "Pessoa 1" .. "Pessoa n" through the window.
+    void saveRows(int count);
+    FormFixture f;
+};
+
+static void useLocale(const QLocale &locale)
+{
+    QLocale::setDefault(locale);
+    QEvent changed(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &changed);
+}
+
+void tst_SelectRemove::init()
+{
+    useLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QVERIFY(f.open());
+}
+
+void tst_SelectRemove::cleanup()
+{
+    f.close();
+}
+
+void tst_SelectRemove::saveRows(int count)
+{
+    BoxWatcher watcher;
+    for (int i = 1; i <= count; ++i)
+        f.save(QStringLiteral("Pessoa %1").arg(i), QStringLiteral("%1").arg(i, 11, 10, QChar(u'0')),
+               QStringLiteral("%1").arg(i, 2, 10, QChar(u'0')) + QStringLiteral("121990"));
+    QCOMPARE(watcher.texts(),
+             QStringList(count, QStringLiteral("Cadastro realizado com sucesso!")));
+    QCOMPARE(f.lvConsulta->model()->rowCount(), count);
+}
+
+void tst_SelectRemove::clickLoadsRow_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("dateKeys");
+    QTest::addColumn<QString>("rowDate");
+    QTest::addColumn<QString>("fieldText");
+
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    QTest::newRow("day/month/year") << br << "25121990"
+                                    << "25/12/1990"
+                                    << "25/12/1990";
+    QTest::newRow("month/day/year") << us << "12251990"
+                                    << "12/25/1990"
+                                    << "12/25/1990";
+    // The locale writes one-digit months and days without a zero; the field shows them
+    // right-aligned in their two positions.
+    QTest::newRow("one-digit parts right-aligned") << us << "05031990"
+                                                   << "5/3/1990"
+                                                   << " 5/ 3/1990";
+    QTest::newRow("dot separator") << de << "25121990"
+                                   << "25.12.1990"
+                                   << "25.12.1990";
+}
+
+void tst_SelectRemove::clickLoadsRow()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, dateKeys);
+    QFETCH(QString, rowDate);
+    QFETCH(QString, fieldText);
+    useLocale(locale);
+
+    BoxWatcher watcher;
+    f.save(QStringLiteral(" Ana Souza "), QStringLiteral("123.456-78"), dateKeys);
+    f.save(QStringLiteral("Bia"), QStringLiteral("2"), dateKeys);
+    QCOMPARE(f.rowTexts(0).at(3), rowDate);
+
+    f.clickRow(0);
+    QCOMPARE(f.lvConsulta->SelectedIndex(), 0);
+    QCOMPARE(f.eNome->text(), QStringLiteral(" Ana Souza "));
+    QCOMPARE(f.eCPF->text(), QStringLiteral("123.456-78"));
+    QCOMPARE(f.meDtNasc->Text(), fieldText);
+    QVERIFY(!f.meDtNasc->Modified());
+    QCOMPARE(watcher.texts().size(), 2); // the two saves, nothing from the click
+
+    f.clickRow(1);
+    QCOMPARE(f.eNome->text(), QStringLiteral("Bia"));
+}
+
+void tst_SelectRemove::clickReplacesTyping()
+{
+    saveRows(2);
+    QVERIFY(!QTest::currentTestFailed());
+    f.typeInto(f.eNome, QStringLiteral("digitado"));
+    f.typeInto(f.eCPF, QStringLiteral("999"));
+    QTest::keyClick(f.eCPF, Qt::Key_Tab);
+    QTest::keyClicks(f.meDtNasc, QStringLiteral("01012000"));
+
+    f.clickRow(1);
+    QCOMPARE(f.eNome->text(), QStringLiteral("Pessoa 2"));
+    QCOMPARE(f.eCPF->text(), QStringLiteral("00000000002"));
+    QCOMPARE(f.meDtNasc->Text(), QStringLiteral("02/12/1990"));
+}
+
+void tst_SelectRemove::gesturesThatLoadNothing_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<int>("clicks"); // Click signals the gesture produces
+    QTest::addColumn<int>("selectedAfter");
+    QTest::newRow("click below the rows clears the selection") << "empty" << 1 << -1;
+    QTest::newRow("header click") << "header" << 0 << 0;
+    QTest::newRow("right click on another row") << "right" << 0 << 1;
+    QTest::newRow("keyboard moves the selection") << "down" << 0 << 1;
+}
+
+void tst_SelectRemove::gesturesThatLoadNothing()
+{
+    QFETCH(QString, gesture);
+    QFETCH(int, clicks);
+    QFETCH(int, selectedAfter);
+    saveRows(3);
+    QVERIFY(!QTest::currentTestFailed());
+    f.clickRow(0);
+    QCOMPARE(f.eNome->text(), QStringLiteral("Pessoa 1"));
+    const QStringList before{f.eNome->text(), f.eCPF->text(), f.meDtNasc->Text()};
+
+    QSignalSpy spy(f.lvConsulta, &TListView::Click);
+    QWidget *viewport = f.lvConsulta->viewport();
+    if (gesture == u"empty") {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(20, viewport->height() - 3));
+    } else if (gesture == u"header") {
+        QHeaderView *header = f.lvConsulta->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 10, header->height() / 2));
+    } else if (gesture == u"right") {
+        const QRect r = f.lvConsulta->visualRect(f.lvConsulta->model()->index(1, 1));
+        QTest::mouseClick(viewport, Qt::RightButton, {}, r.center());
+    } else {
+        QTest::keyClick(f.lvConsulta, Qt::Key_Down);
+    }
+
+    QCOMPARE(spy.size(), clicks);
+    QCOMPARE(f.lvConsulta->SelectedIndex(), selectedAfter);
+    QCOMPARE((QStringList{f.eNome->text(), f.eCPF->text(), f.meDtNasc->Text()}), before);
+    // Nothing was sorted or moved.
+    QCOMPARE(f.codes(), (QStringList{"1", "2", "3"}));
+}
+
+void tst_SelectRemove::doubleClickLoadsOnFirstClickOnly()
+{
+    saveRows(2);
+    QVERIFY(!QTest::currentTestFailed());
+    QSignalSpy spy(f.lvConsulta, &TListView::Click);
+    QWidget *viewport = f.lvConsulta->viewport();
+    const QPoint at = f.lvConsulta->visualRect(f.lvConsulta->model()->index(1, 1)).center();
+
+    // As the window system delivers a double click: press, release, double-click press,
+    // release.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(f.eNome->text(), QStringLiteral("Pessoa 2"));
+
+    f.eNome->setText(QStringLiteral("mudado"));
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &dbl);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(f.eNome->text(), QStringLiteral("mudado"));
+
+    // The next single click counts again.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(f.eNome->text(), QStringLiteral("Pessoa 2"));
+}
+
+void tst_SelectRemove::removeSelected()
+{
+    saveRows(3);
+    QVERIFY(!QTest::currentTestFailed());
+    f.clickRow(1);
+    // Unsaved typing is discarded too.
+    f.typeInto(f.eNome, QStringLiteral(" extra"));
+    BoxWatcher watcher;
+    f.click(f.btnRemover);
+
+    QCOMPARE(watcher.texts(), QStringList{});
+    QCOMPARE(f.codes(), (QStringList{"1", "3"}));
+    QCOMPARE(f.rowTexts(1).at(1), QStringLiteral("Pessoa 3"));
+    QCOMPARE(f.lvConsulta->SelectedIndex(), -1);
+    QCOMPARE(f.eNome->text(), QString());
+    QCOMPARE(f.eCPF->text(), QString());
+    QCOMPARE(f.meDtNasc->Text(), QStringLiteral("  /  /    "));
+}
+
+void tst_SelectRemove::removeWithoutSelection()
+{
+    saveRows(2);
+    QVERIFY(!QTest::currentTestFailed());
+    f.typeInto(f.eNome, QStringLiteral("digitado"));
+    BoxWatcher watcher;
+    f.click(f.btnRemover);
+
+    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Selecione um registro.")});
+    QCOMPARE(watcher.boxes().first().icon, QMessageBox::NoIcon);
+    QCOMPARE(f.lvConsulta->model()->rowCount(), 2);
+    QCOMPARE(f.eNome->text(), QStringLiteral("digitado"));
+    // The focus stays with the button that was pressed.
+    QTRY_COMPARE(QApplication::focusWidget(), f.btnRemover);
+}
+
+void tst_SelectRemove::removeTwiceInARow()
+{
+    saveRows(3);
+    QVERIFY(!QTest::currentTestFailed());
+    f.clickRow(0);
+    BoxWatcher watcher;
+    f.click(f.btnRemover);
+    f.click(f.btnRemover);
+    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Selecione um registro.")});
+    QCOMPARE(f.codes(), (QStringList{"2", "3"}));
+}
+
+void tst_SelectRemove::removeLastThenSaveRestartsCodes()
+{
+    saveRows(1);
+    QVERIFY(!QTest::currentTestFailed());
+    f.clickRow(0);
+    BoxWatcher watcher;
+    f.click(f.btnRemover);
+    QCOMPARE(f.lvConsulta->model()->rowCount(), 0);
+    f.save(QStringLiteral("Nova"), QStringLiteral("1"), QStringLiteral("01011990"));
+    QCOMPARE(f.codes(), QStringList{QStringLiteral("1")});
+}
+
+void tst_SelectRemove::codesAfterRemovingTheMiddleRow()
+{
+    saveRows(3);
+    QVERIFY(!QTest::currentTestFailed());
+    f.clickRow(1);
+    BoxWatcher watcher;
+    f.click(f.btnRemover);
+    f.save(QStringLiteral("Nova"), QStringLiteral("1"), QStringLiteral("01011990"));
+    QCOMPARE(f.codes(), (QStringList{"1", "3", "3"}));
+}
+
+void tst_SelectRemove::rowFromAnotherLocaleShowsConversionError()
+{
+    {
+        BoxWatcher saved;
+        f.save(QStringLiteral("Ana"), QStringLiteral("1"), QStringLiteral("25121990"));
+    }
+    f.typeInto(f.eNome, QStringLiteral("digitado"));
+    useLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    BoxWatcher watcher;
+    f.clickRow(0);
+    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("''25/12/1990'' is not a valid date.")});
+    QCOMPARE(watcher.boxes().first().icon, QMessageBox::Critical);
+    QCOMPARE(watcher.boxes().first().buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(f.eNome->text(), QStringLiteral("digitado"));
+    QCOMPARE(f.meDtNasc->Text(), QStringLiteral("  /  /    "));
+    // Texts already shown are not re-formatted, and the program goes on.
+    QCOMPARE(f.rowTexts(0).at(3), QStringLiteral("25/12/1990"));
+    f.click(f.btnRemover);
+    QCOMPARE(f.lvConsulta->model()->rowCount(), 0);
+}
+
+TARVI_TEST_MAIN(tst_SelectRemove)
+#include "tst_select_remove.moc"
