@@ -3,9 +3,13 @@
 #include "Dialogs.h"
 #include "runtime/DateUtils.h"
 
-#include <QFileInfo>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWidget>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -24,6 +28,62 @@ void TApplication::RegisterForm(QWidget *form)
 {
     if (!FMainForm)
         FMainForm = form;
+}
+
+int TApplication::Run()
+{
+    QWidget *form = FMainForm;
+    if (!form)
+        return 0;
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->geometry();
+    // Placed once, before the first show; the window manager knows the frame only once
+    // the window is mapped, so the client area is what is centred.
+    form->move(DesktopCenteredPosition(form->size(), screens));
+    const Qt::WindowStates state = WindowStateForShowCommand(LaunchShowCommand());
+    if (state & Qt::WindowMaximized)
+        form->showMaximized();
+    else if (state & Qt::WindowMinimized)
+        form->showMinimized();
+    else
+        form->show();
+    return exec();
+}
+
+Qt::WindowStates WindowStateForShowCommand(int showCommand)
+{
+    // The values of SW_SHOWMAXIMIZED and SW_SHOWMINNOACTIVE.
+    switch (showCommand) {
+    case 3:
+        return Qt::WindowMaximized;
+    case 7:
+        return Qt::WindowMinimized;
+    default:
+        return Qt::WindowNoState;
+    }
+}
+
+int LaunchShowCommand()
+{
+#ifdef Q_OS_WIN
+    STARTUPINFOW info{};
+    info.cb = sizeof(info);
+    GetStartupInfoW(&info);
+    if (info.dwFlags & STARTF_USESHOWWINDOW)
+        return info.wShowWindow;
+#endif
+    return -1;
+}
+
+QPoint DesktopCenteredPosition(const QSize &frameSize, const QList<QRect> &screens)
+{
+    QRect desktop;
+    for (const QRect &screen : screens)
+        desktop |= screen;
+    QRect frame(QPoint(), frameSize);
+    frame.moveCenter(desktop.center());
+    return frame.topLeft();
 }
 
 void TApplication::HandleException(std::exception_ptr error)

@@ -7,7 +7,9 @@
 #include "runtime/SysUtils.h"
 
 #include <exception>
+#include <memory>
 #include <utility>
+#include <vector>
 
 // A control that must approve before the keyboard focus leaves it by a mouse press
 // on another control (the masked date field refuses while its year is incomplete).
@@ -41,6 +43,13 @@ public:
     // Only the first form handed in becomes the main form.
     void RegisterForm(QWidget *form);
 
+    // Creates a form owned by the application, released when the application is; the
+    // first one created is the main form.
+    template <typename Form> void CreateForm(Form *&reference);
+    // Shows the main form, placed and sized as the launch asked, and runs the message
+    // loop until it closes.
+    int Run();
+
     // The place where an event handler is entered. Qt must not see an exception
     // unwind through its signal machinery, so every handler body runs in here.
     template <typename Handler> static void HandleEvent(Handler &&handler);
@@ -56,7 +65,25 @@ private:
 
     QString FTitle;
     QPointer<QWidget> FMainForm;
+    std::vector<std::unique_ptr<QWidget>> FForms;
 };
+
+// How the launcher asked the window to be shown (Windows' show command); where the
+// platform tells nothing, the normal state.
+Qt::WindowStates WindowStateForShowCommand(int showCommand);
+int LaunchShowCommand();
+
+// Where a window of the given outer size stands when centred on the whole desktop,
+// the union of all screens rather than the primary one.
+QPoint DesktopCenteredPosition(const QSize &frameSize, const QList<QRect> &screens);
+
+template <typename Form> void TApplication::CreateForm(Form *&reference)
+{
+    auto form = std::make_unique<Form>();
+    reference = form.get();
+    RegisterForm(reference);
+    FForms.push_back(std::move(form));
+}
 
 template <typename Handler> void TApplication::HandleEvent(Handler &&handler)
 {

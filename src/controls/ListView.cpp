@@ -187,6 +187,8 @@ int TListView::SelectedIndex() const
 void TListView::setColumns(const QStringList &captions)
 {
     FModel->setColumns(captions);
+    // New columns start at the header's default width; keep the widths already asked for.
+    setColumnWidths(FColumnWidths);
 }
 
 QStringList TListView::columnWidths() const
@@ -199,6 +201,7 @@ QStringList TListView::columnWidths() const
 
 void TListView::setColumnWidths(const QStringList &widths)
 {
+    FColumnWidths = widths;
     for (int i = 0; i < widths.size(); ++i)
         setColumnWidth(i, widths.at(i).toInt());
 }

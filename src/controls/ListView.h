@@ -138,5 +138,6 @@ private:
     void applyRowHeight();
 
     TListModel *FModel;
+    QStringList FColumnWidths;
     bool FDoubleClickPending = false;
 };

@@ -2,6 +2,13 @@
 
 #include "controls/Application.h"
 
+void useLocale(const QLocale &locale)
+{
+    QLocale::setDefault(locale);
+    QEvent changed(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &changed);
+}
+
 bool FormFixture::open()
 {
     form = std::make_unique<TfrmMain>();
@@ -72,4 +79,7 @@ void FormFixture::save(const QString &nome, const QString &cpf, const QString &d
         QTest::keyClicks(meDtNasc, dateKeys);
     }
     click(btnSalvar);
+    // The box that answered gave the activation back; let it arrive.
+    if (!QTest::qWaitForWindowActive(form.get()))
+        QTest::qFail("the window did not become active again", __FILE__, __LINE__);
 }

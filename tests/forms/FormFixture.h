@@ -5,10 +5,15 @@
 #include "uMain.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
 #include <memory>
+
+// Makes the locale the user's, and announces the change as the platform does when the
+// regional settings change.
+void useLocale(const QLocale &locale);
 
 // A fresh main window per test, shown and active, with its controls found by the
 // names the program gives them.

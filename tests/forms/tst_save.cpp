@@ -28,13 +28,6 @@ private:
     FormFixture f;
 };
 
-static void useLocale(const QLocale &locale)
-{
-    QLocale::setDefault(locale);
-    QEvent changed(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(qApp, &changed);
-}
-
 void tst_Save::initTestCase()
 {
     useLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));

@@ -35,13 +35,6 @@ private:
     FormFixture f;
 };
 
-static void useLocale(const QLocale &locale)
-{
-    QLocale::setDefault(locale);
-    QEvent changed(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(qApp, &changed);
-}
-
 void tst_SelectRemove::init()
 {
     useLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));

@@ -1,0 +1,376 @@
+#include "FormFixture.h"
+#include "support/BoxWatcher.h"
+#include "support/TestMain.h"
+
+#include <QAccessible>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSignalSpy>
+
+class tst_Window : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void windowSettings();
+    void controlGeometry_data();
+    void controlGeometry();
+    void captions_data();
+    void captions();
+    void listSettings();
+    void fieldLimits_data();
+    void fieldLimits();
+    void resizeWidensOnlyTheLeftBox_data();
+    void resizeWidensOnlyTheLeftBox();
+    void firstFocusAndTabCycle();
+    void enterAndEscOnButtons_data();
+    void enterAndEscOnButtons();
+    void keyboardEntrySelectsAll_data();
+    void keyboardEntrySelectsAll();
+    void clickEntryPutsCursorAtClick();
+    void accessibleNames_data();
+    void accessibleNames();
+    void selectionHiddenWithoutFocus();
+
+private:
+    FormFixture f;
+};
+
+void tst_Window::init()
+{
+    useLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QVERIFY(f.open());
+}
+
+void tst_Window::cleanup()
+{
+    f.close();
+}
+
+void tst_Window::windowSettings()
+{
+    QCOMPARE(f.form->windowTitle(), QStringLiteral("Tarvi - Quenda"));
+    QCOMPARE(f.form->size(), QSize(673, 199));
+    QCOMPARE(f.form->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(f.form->font().pointSize(), 8);
+    // Every control uses the window's font, whichever family stands in for Tahoma.
+    for (QWidget *w : f.form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        QCOMPARE(w->font(), f.form->font());
+    QCOMPARE(f.eNome->font(), f.form->font());
+    QCOMPARE(QFontInfo(f.eNome->font()).pointSize(), 8);
+    const Qt::WindowFlags flags = f.form->windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowMaximizeButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QCOMPARE(f.form->minimumSize(), QSize(0, 0));
+    QCOMPARE(f.form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+void tst_Window::controlGeometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("gbxCadastro") << "gbxCadastro"
+                                 << "TfrmMain" << QRect(0, 0, 345, 199);
+    QTest::newRow("lbNome") << "lbNome"
+                            << "gbxCadastro" << QRect(8, 25, 31, 13);
+    QTest::newRow("eNome") << "eNome"
+                           << "gbxCadastro" << QRect(45, 21, 289, 21);
+    QTest::newRow("lbCPF") << "lbCPF"
+                           << "gbxCadastro" << QRect(8, 52, 23, 13);
+    QTest::newRow("eCPF") << "eCPF"
+                          << "gbxCadastro" << QRect(45, 48, 116, 21);
+    QTest::newRow("lbDtNasc") << "lbDtNasc"
+                              << "gbxCadastro" << QRect(194, 52, 48, 13);
+    QTest::newRow("meDtNasc") << "meDtNasc"
+                              << "gbxCadastro" << QRect(248, 48, 85, 21);
+    QTest::newRow("btnSalvar") << "btnSalvar"
+                               << "gbxCadastro" << QRect(178, 160, 75, 25);
+    QTest::newRow("btnRemover") << "btnRemover"
+                                << "gbxCadastro" << QRect(259, 160, 75, 25);
+    QTest::newRow("gbxConsulta") << "gbxConsulta"
+                                 << "TfrmMain" << QRect(345, 0, 328, 199);
+    QTest::newRow("lvConsulta") << "lvConsulta"
+                                << "gbxConsulta" << QRect(2, 15, 324, 182);
+}
+
+void tst_Window::controlGeometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    auto *w = f.form->findChild<QWidget *>(name);
+    QVERIFY(w);
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    QCOMPARE(w->geometry(), geometry);
+    QVERIFY(w->isVisible());
+}
+
+void tst_Window::captions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("gbxCadastro") << "gbxCadastro"
+                                 << " Cadastro ";
+    QTest::newRow("gbxConsulta") << "gbxConsulta"
+                                 << " Consulta ";
+    QTest::newRow("lbNome") << "lbNome"
+                            << "Nome:";
+    QTest::newRow("lbCPF") << "lbCPF"
+                           << "CPF:";
+    QTest::newRow("lbDtNasc") << "lbDtNasc"
+                              << "Dt. nasc.:";
+    QTest::newRow("btnSalvar") << "btnSalvar"
+                               << "Salvar";
+    QTest::newRow("btnRemover") << "btnRemover"
+                                << "Remover";
+}
+
+void tst_Window::captions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QObject *o = f.form->findChild<QObject *>(name);
+    QVERIFY(o);
+    if (auto *box = qobject_cast<QGroupBox *>(o)) {
+        QCOMPARE(box->title(), caption);
+        QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+    } else if (auto *label = qobject_cast<QLabel *>(o)) {
+        QCOMPARE(label->text(), caption);
+        // Plain captions: no accelerator, no buddy.
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(!label->buddy());
+    } else {
+        auto *button = qobject_cast<QPushButton *>(o);
+        QVERIFY(button);
+        QCOMPARE(button->text(), caption);
+        QVERIFY(!button->isDefault());
+        QVERIFY(button->shortcut().isEmpty());
+    }
+}
+
+void tst_Window::listSettings()
+{
+    TListView *lv = f.lvConsulta;
+    QHeaderView *header = lv->horizontalHeader();
+    QCOMPARE(lv->model()->columnCount(), 4);
+    const QStringList captions{"Código", "Nome", "CPF", "Dt. nasc."};
+    const QList<int> widths{50, 90, 80, 80};
+    for (int c = 0; c < 4; ++c) {
+        QCOMPARE(lv->model()->headerData(c, Qt::Horizontal).toString(), captions.at(c));
+        QCOMPARE(lv->columnWidth(c), widths.at(c));
+        QCOMPARE(lv->model()
+                         ->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole)
+                         .value<Qt::Alignment>() &
+                     Qt::AlignHorizontal_Mask,
+                 Qt::AlignLeft);
+        QCOMPARE(header->sectionResizeMode(c), QHeaderView::Interactive);
+    }
+    QVERIFY(header->isVisible());
+    QVERIFY(!lv->verticalHeader()->isVisible());
+    QVERIFY(!header->sectionsClickable());
+    QVERIFY(!lv->isSortingEnabled());
+    QVERIFY(!lv->showGrid());
+    QCOMPARE(lv->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(lv->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(lv->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!lv->tabKeyNavigation());
+
+    // A user can drag a column border, and nothing stops it at any width.
+    const int border = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+    const int y = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(border, y));
+    QTest::mouseMove(header->viewport(), QPoint(border + 60, y));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(border + 60, y));
+    QCOMPARE(lv->columnWidth(1), 150);
+}
+
+void tst_Window::fieldLimits_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("cpf refuses a twelfth character") << "eCPF"
+                                                     << "123456789012"
+                                                     << "12345678901";
+    QTest::newRow("cpf takes any character") << "eCPF"
+                                             << "ab.-/ x"
+                                             << "ab.-/ x";
+    const QString longName(300, u'n');
+    QTest::newRow("name has no limit") << "eNome" << longName << longName;
+}
+
+void tst_Window::fieldLimits()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    auto *edit = f.form->findChild<QLineEdit *>(field);
+    f.typeInto(edit, typed);
+    QCOMPARE(edit->text(), kept);
+}
+
+void tst_Window::resizeWidensOnlyTheLeftBox_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wider and taller") << QSize(900, 320);
+    QTest::newRow("narrower") << QSize(500, 199);
+}
+
+void tst_Window::resizeWidensOnlyTheLeftBox()
+{
+    QFETCH(QSize, size);
+    f.form->resize(size);
+    QTRY_COMPARE(f.form->size(), size);
+    auto *left = f.form->findChild<QWidget *>(QStringLiteral("gbxCadastro"));
+    auto *right = f.form->findChild<QWidget *>(QStringLiteral("gbxConsulta"));
+    QTRY_COMPARE(right->geometry(), QRect(size.width() - 328, 0, 328, size.height()));
+    QCOMPARE(left->geometry(), QRect(0, 0, size.width() - 328, size.height()));
+    QCOMPARE(f.lvConsulta->geometry(), QRect(2, 15, 324, size.height() - 17));
+    QCOMPARE(f.btnSalvar->geometry(), QRect(178, 160, 75, 25));
+    QCOMPARE(f.eNome->geometry(), QRect(45, 21, 289, 21));
+}
+
+void tst_Window::firstFocusAndTabCycle()
+{
+    QCOMPARE(QApplication::focusWidget(), f.eNome);
+    const QList<QWidget *> order{f.eCPF,       f.meDtNasc,   f.btnSalvar,
+                                 f.btnRemover, f.lvConsulta, f.eNome};
+    for (QWidget *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    const QList<QWidget *> back{f.lvConsulta, f.btnRemover, f.btnSalvar,
+                                f.meDtNasc,   f.eCPF,       f.eNome};
+    for (QWidget *previous : back) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), previous);
+    }
+}
+
+void tst_Window::enterAndEscOnButtons_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("boxes");
+    const QStringList nome{QStringLiteral("Informe o nome.")};
+    const QStringList selecione{QStringLiteral("Selecione um registro.")};
+    QTest::newRow("Enter on Salvar presses it") << "btnSalvar" << int(Qt::Key_Return) << nome;
+    QTest::newRow("keypad Enter on Remover") << "btnRemover" << int(Qt::Key_Enter) << selecione;
+    QTest::newRow("Space on Remover") << "btnRemover" << int(Qt::Key_Space) << selecione;
+    QTest::newRow("Esc on Salvar presses nothing")
+        << "btnSalvar" << int(Qt::Key_Escape) << QStringList{};
+    QTest::newRow("Enter in the name presses no button")
+        << "eNome" << int(Qt::Key_Return) << QStringList{};
+    QTest::newRow("Esc in the CPF presses no button")
+        << "eCPF" << int(Qt::Key_Escape) << QStringList{};
+    QTest::newRow("Enter in the list presses no button")
+        << "lvConsulta" << int(Qt::Key_Return) << QStringList{};
+}
+
+void tst_Window::enterAndEscOnButtons()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(QStringList, boxes);
+    auto *w = f.form->findChild<QWidget *>(focus);
+    w->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), w);
+    BoxWatcher watcher;
+    QTest::keyClick(w, static_cast<Qt::Key>(key));
+    QTest::qWait(20);
+    QCOMPARE(watcher.texts(), boxes);
+}
+
+void tst_Window::keyboardEntrySelectsAll_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("Tab into CPF") << "eCPF" << false;
+    QTest::newRow("Shift+Tab into name") << "eNome" << true;
+}
+
+void tst_Window::keyboardEntrySelectsAll()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, backwards);
+    f.eNome->setText(QStringLiteral("Ana Souza"));
+    f.eCPF->setText(QStringLiteral("123"));
+    auto *edit = f.form->findChild<QLineEdit *>(field);
+    QWidget *from = backwards ? static_cast<QWidget *>(f.eCPF) : f.eNome;
+    from->setFocus();
+    if (backwards)
+        QTest::keyClick(from, Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        QTest::keyClick(from, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->selectedText(), edit->text());
+    // Typing replaces the whole content.
+    QTest::keyClicks(edit, QStringLiteral("Z"));
+    QCOMPARE(edit->text(), QStringLiteral("Z"));
+}
+
+void tst_Window::clickEntryPutsCursorAtClick()
+{
+    f.eCPF->setText(QStringLiteral("12345678901"));
+    f.btnSalvar->setFocus();
+    // Somewhere inside the text, away from both ends.
+    const int x = f.eCPF->fontMetrics().horizontalAdvance(QStringLiteral("12345")) + 4;
+    QTest::mouseClick(f.eCPF, Qt::LeftButton, {}, QPoint(x, f.eCPF->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), f.eCPF);
+    QVERIFY(!f.eCPF->hasSelectedText());
+    QVERIFY2(f.eCPF->cursorPosition() > 0 && f.eCPF->cursorPosition() < 11,
+             qPrintable(QString::number(f.eCPF->cursorPosition())));
+}
+
+void tst_Window::accessibleNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessible");
+    QTest::newRow("eNome") << "eNome"
+                           << "Nome";
+    QTest::newRow("eCPF") << "eCPF"
+                          << "CPF";
+    QTest::newRow("meDtNasc") << "meDtNasc"
+                              << "Dt. nasc.";
+    QTest::newRow("lvConsulta") << "lvConsulta"
+                                << "Consulta";
+}
+
+void tst_Window::accessibleNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, accessible);
+    auto *w = f.form->findChild<QWidget *>(name);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), accessible);
+}
+
+void tst_Window::selectionHiddenWithoutFocus()
+{
+    BoxWatcher watcher;
+    f.save(QStringLiteral("Ana"), QStringLiteral("1"), QStringLiteral("25121990"));
+    QCOMPARE(f.lvConsulta->model()->rowCount(), 1);
+    f.clickRow(0);
+    QCOMPARE(QApplication::focusWidget(), f.lvConsulta);
+    QCOMPARE(f.lvConsulta->SelectedIndex(), 0);
+    const QPoint at = f.lvConsulta->visualRect(f.lvConsulta->model()->index(0, 1)).center();
+    const QColor focused =
+        f.lvConsulta->viewport()->grab().toImage().pixelColor(at.x() + 20, at.y());
+    f.eNome->setFocus();
+    QCOMPARE(f.lvConsulta->SelectedIndex(), 0);
+    const QColor unfocused =
+        f.lvConsulta->viewport()->grab().toImage().pixelColor(at.x() + 20, at.y());
+    const QColor base = f.lvConsulta->palette().color(QPalette::Active, QPalette::Base);
+    QVERIFY2(focused != base, qPrintable(focused.name()));
+    QCOMPARE(unfocused, base);
+}
+
+TARVI_TEST_MAIN(tst_Window)
+#include "tst_window.moc"
