@@ -81,9 +81,8 @@ QPoint DesktopCenteredPosition(const QSize &frameSize, const QList<QRect> &scree
     QRect desktop;
     for (const QRect &screen : screens)
         desktop |= screen;
-    QRect frame(QPoint(), frameSize);
-    frame.moveCenter(desktop.center());
-    return frame.topLeft();
+    return {desktop.left() + (desktop.width() - frameSize.width()) / 2,
+            desktop.top() + (desktop.height() - frameSize.height()) / 2};
 }
 
 void TApplication::HandleException(std::exception_ptr error)
