@@ -1,0 +1,183 @@
+// Clicks here travel the way real input does: through the window, where the
+// application decides which widget gets the press and the focus.
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "FormFixture.h"
+#include "support/BoxWatcher.h"
+#include "support/TestMain.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+
+// Leaving the date field while the user has left a year digit blank.
+class tst_DateLeave : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void incompleteYearKeepsTheFocus_data();
+    void incompleteYearKeepsTheFocus();
+    void escRestoresAndLetsGo();
+    void typedThenDeletedDigitCountsAsEdited();
+    void programSetContentIsNotChecked();
+    void completeYearLeavesFreely();
+    void realXClickOnSalvarIsDropped();
+
+private:
+    // Tabs into the date field and types day and month only.
+    void typeDayAndMonth();
+    FormFixture f;
+};
+
+static const QString kInvalid =
+    QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
+
+void tst_DateLeave::init()
+{
+    useLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QVERIFY(f.open());
+}
+
+void tst_DateLeave::cleanup()
+{
+    f.close();
+}
+
+void tst_DateLeave::typeDayAndMonth()
+{
+    f.typeInto(f.eNome, QStringLiteral("Ana"));
+    f.typeInto(f.eCPF, QStringLiteral("123"));
+    QTest::keyClick(f.eCPF, Qt::Key_Tab);
+    QTest::keyClicks(f.meDtNasc, QStringLiteral("2512"));
+    QCOMPARE(QApplication::focusWidget(), f.meDtNasc);
+}
+
+void tst_DateLeave::incompleteYearKeepsTheFocus_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click on Salvar") << "btnSalvar";
+    QTest::newRow("click on Remover") << "btnRemover";
+    QTest::newRow("click on the name") << "eNome";
+    QTest::newRow("click on the list") << "lvConsulta";
+    QTest::newRow("Tab") << "Tab";
+    QTest::newRow("Shift+Tab") << "Backtab";
+    QTest::newRow("Enter") << "Enter";
+}
+
+void tst_DateLeave::incompleteYearKeepsTheFocus()
+{
+    QFETCH(QString, how);
+    typeDayAndMonth();
+
+    BoxWatcher watcher;
+    if (how == u"Tab")
+        QTest::keyClick(f.meDtNasc, Qt::Key_Tab);
+    else if (how == u"Backtab")
+        QTest::keyClick(f.meDtNasc, Qt::Key_Backtab, Qt::ShiftModifier);
+    else if (how == u"Enter")
+        QTest::keyClick(f.meDtNasc, Qt::Key_Return);
+    else if (how == u"lvConsulta")
+        QTest::mouseClick(f.lvConsulta->viewport(), Qt::LeftButton);
+    else
+        f.click(f.form->findChild<QWidget *>(how));
+    QTest::qWait(20);
+
+    // Only the field's own box: the command behind a button never ran.
+    QCOMPARE(watcher.texts(), QStringList{kInvalid});
+    QCOMPARE(watcher.boxes().first().icon, QMessageBox::Critical);
+    QCOMPARE(watcher.boxes().first().buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(f.lvConsulta->model()->rowCount(), 0);
+    QTRY_COMPARE(QApplication::focusWidget(), f.meDtNasc);
+    QCOMPARE(f.meDtNasc->cursorPosition(), 6);
+    QCOMPARE(f.meDtNasc->Text(), QStringLiteral("25/12/    "));
+    QVERIFY(!f.btnSalvar->isDown());
+    QVERIFY(!f.btnRemover->isDown());
+}
+
+void tst_DateLeave::escRestoresAndLetsGo()
+{
+    typeDayAndMonth();
+    BoxWatcher watcher;
+    QTest::keyClick(f.meDtNasc, Qt::Key_Tab);
+    QCOMPARE(watcher.texts(), QStringList{kInvalid});
+    QTRY_COMPARE(QApplication::focusWidget(), f.meDtNasc);
+
+    QTest::keyClick(f.meDtNasc, Qt::Key_Escape);
+    QCOMPARE(f.meDtNasc->Text(), QStringLiteral("  /  /    "));
+    QVERIFY(!f.meDtNasc->Modified());
+    watcher.clear();
+    f.click(f.btnSalvar);
+    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Informe a data de nascimento.")});
+}
+
+void tst_DateLeave::typedThenDeletedDigitCountsAsEdited()
+{
+    f.eNome->setFocus();
+    QTest::keyClick(f.eNome, Qt::Key_Tab);
+    QTest::keyClick(f.eCPF, Qt::Key_Tab);
+    QTest::keyClicks(f.meDtNasc, QStringLiteral("1"));
+    QTest::keyClick(f.meDtNasc, Qt::Key_Backspace);
+    QCOMPARE(f.meDtNasc->Text(), QStringLiteral("  /  /    "));
+    BoxWatcher watcher;
+    QTest::keyClick(f.meDtNasc, Qt::Key_Tab);
+    QCOMPARE(watcher.texts(), QStringList{kInvalid});
+    QTRY_COMPARE(QApplication::focusWidget(), f.meDtNasc);
+}
+
+void tst_DateLeave::programSetContentIsNotChecked()
+{
+    // A row saved under a locale whose pattern does not fit the field leaves a blank year
+    // position when loaded; the field was not edited, so it may be left.
+    f.meDtNasc->setFocus(Qt::TabFocusReason);
+    f.meDtNasc->SetText(QStringLiteral("1/2/3"));
+    QCOMPARE(f.meDtNasc->Text(), QStringLiteral(" 1/ 2/   3"));
+    BoxWatcher watcher;
+    QTest::keyClick(f.meDtNasc, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.btnSalvar);
+    f.meDtNasc->Clear();
+    f.meDtNasc->setFocus(Qt::TabFocusReason);
+    f.click(f.eNome);
+    QCOMPARE(QApplication::focusWidget(), f.eNome);
+    QCOMPARE(watcher.texts(), QStringList{});
+}
+
+void tst_DateLeave::completeYearLeavesFreely()
+{
+    typeDayAndMonth();
+    QTest::keyClicks(f.meDtNasc, QStringLiteral("1990"));
+    BoxWatcher watcher;
+    f.click(f.btnSalvar);
+    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Cadastro realizado com sucesso!")});
+    QCOMPARE(f.lvConsulta->model()->rowCount(), 1);
+}
+
+void tst_DateLeave::realXClickOnSalvarIsDropped()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs a real X server");
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty())
+        QSKIP("xdotool is not installed");
+    typeDayAndMonth();
+
+    BoxWatcher watcher;
+    const QPoint at = f.btnSalvar->mapToGlobal(f.btnSalvar->rect().center());
+    QProcess click;
+    click.start(xdotool, {QStringLiteral("mousemove"), QString::number(at.x()),
+                          QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    QVERIFY(click.waitForStarted());
+    QTRY_VERIFY(click.state() == QProcess::NotRunning);
+    QTRY_COMPARE(watcher.texts(), QStringList{kInvalid});
+    QTest::qWait(100);
+    QCOMPARE(watcher.texts(), QStringList{kInvalid});
+    QCOMPARE(f.lvConsulta->model()->rowCount(), 0);
+    QTRY_COMPARE(QApplication::focusWidget(), f.meDtNasc);
+    QVERIFY(!f.btnSalvar->isDown());
+}
+
+TARVI_TEST_MAIN(tst_DateLeave)
+#include "tst_date_leave.moc"
