@@ -1,0 +1,32 @@
+# The Debian package: `cpack -G DEB` in the build directory writes
+# tarvi-quenda_<version>_<arch>.deb, installable with `apt-get install ./<file>.deb`.
+
+set(CPACK_PACKAGE_NAME tarvi-quenda)
+set(CPACK_PACKAGE_VENDOR "Tarvi")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tarvi - Quenda: ${PROJECT_DESCRIPTION}")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Um pequeno programa de uma janela que cadastra pessoas durante o uso: nome, CPF e\n"
+    "data de nascimento entram numa lista, de onde podem ser consultados e removidos.")
+set(CPACK_PACKAGE_CONTACT "Tarvi <dev@tarvi.local>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+if(UNIX AND NOT APPLE)
+    set(CPACK_GENERATOR DEB)
+endif()
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps (package dpkg-dev) turns the libraries the binary links into Depends,
+# with the versions of the Qt and C++ libraries it was built against.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt falls back to XWayland without it; not recommended, as it brings Qt Quick along.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-wayland)
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(UNIX AND NOT APPLE AND NOT DPKG_SHLIBDEPS)
+    message(WARNING "dpkg-shlibdeps (package dpkg-dev) not found: `cpack -G DEB` needs it "
+                    "to declare the package's dependencies")
+endif()
+
+include(CPack)
