@@ -1,0 +1,359 @@
+#include "controls/MaskEdit.h"
+
+#include "runtime/SysUtils.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+#include <functional>
+
+TMaskEdit::TMaskEdit(QWidget *parent) : QLineEdit(parent)
+{
+    // A drop would be inserted by QLineEdit itself, past every rule of the mask.
+    setAcceptDrops(false);
+    setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
+    connect(this, &QLineEdit::textChanged, this, &TMaskEdit::textChangedOutside);
+    setEditMask(QString());
+}
+
+void TMaskEdit::setEditMask(const QString &mask)
+{
+    FEngine.SetEditMask(mask);
+    FEntryContent = FEngine.Content();
+    setMaxLength(qMax(1, FEngine.Length()));
+    render();
+}
+
+void TMaskEdit::SetText(const QString &text)
+{
+    FEngine.SetText(text);
+    FEntryContent = FEngine.Content();
+    render();
+}
+
+void TMaskEdit::Clear()
+{
+    FEngine.Clear();
+    FEntryContent = FEngine.Content();
+    render();
+}
+
+bool TMaskEdit::ValidateEdit()
+{
+    takeSelection();
+    const int blank = FEngine.FirstBlankRequired();
+    if (!FEngine.Edited() || blank < 0)
+        return true;
+    QApplication::beep();
+    FEngine.SetCursor(blank);
+    render();
+    TApplication::HandleEvent([] {
+        throw Exception(QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
+    });
+    return false;
+}
+
+bool TMaskEdit::AllowFocusLeave()
+{
+    return !FEngine.Edited() || ValidateEdit();
+}
+
+// The engine is the truth for the content; the caret and the selection may also have
+// been moved by QLineEdit (mouse) or by a caller, so they are read back before each use.
+void TMaskEdit::takeSelection()
+{
+    const int cursor = cursorPosition();
+    int anchor = cursor;
+    if (hasSelectedText())
+        anchor = cursor == selectionStart() ? selectionEnd() : selectionStart();
+    FEngine.SetSelection(anchor, cursor);
+}
+
+void TMaskEdit::render()
+{
+    const QScopedValueRollback<bool> rendering(FRendering, true);
+    const QString shown = FEngine.DisplayText();
+    if (QLineEdit::text() != shown)
+        QLineEdit::setText(shown);
+    if (FEngine.HasSelection())
+        setSelection(FEngine.Anchor(), FEngine.Cursor() - FEngine.Anchor());
+    else
+        setCursorPosition(FEngine.Cursor());
+}
+
+// Reached only when the text changed without the engine: an assistive tool setting the
+// value, or QLineEdit's own slots called through a base pointer. The new text is taken
+// as a whole, fitted the way the program's text is, and counts as the user's edit.
+void TMaskEdit::textChangedOutside(const QString &text)
+{
+    if (FRendering)
+        return;
+    const QString before = FEngine.Content();
+    const bool edited = FEngine.Edited();
+    const int cursor = cursorPosition();
+    FEngine.SetText(text);
+    FEngine.SetEdited(edited || FEngine.Content() != before);
+    FEngine.SetCursor(cursor);
+    render();
+}
+
+void TMaskEdit::typeText(const QString &text)
+{
+    bool refused = false;
+    for (const QChar c : text)
+        if (!FEngine.TypeChar(c))
+            refused = true;
+    if (refused)
+        QApplication::beep();
+}
+
+void TMaskEdit::pasteFrom(QClipboard::Mode mode)
+{
+    if (!FEngine.Paste(QGuiApplication::clipboard()->text(mode)))
+        QApplication::beep();
+    render();
+}
+
+void TMaskEdit::copySelection()
+{
+    if (FEngine.HasSelection())
+        QGuiApplication::clipboard()->setText(FEngine.SelectedText());
+}
+
+void TMaskEdit::cutSelection()
+{
+    copySelection();
+    FEngine.DeleteSelection();
+    render();
+}
+
+bool TMaskEdit::event(QEvent *e)
+{
+    // QWidget moves the focus on Tab before keyPressEvent would see it, so the check
+    // has to come first here; a refusal eats the key and the focus stays.
+    if (e->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(e);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+            !AllowFocusLeave()) {
+            key->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(e);
+}
+
+void TMaskEdit::keyPressEvent(QKeyEvent *e)
+{
+    takeSelection();
+    const bool extend = e->modifiers() & Qt::ShiftModifier;
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+
+    if (e->matches(QKeySequence::Cut)) {
+        cutSelection();
+    } else if (e->matches(QKeySequence::Copy)) {
+        copySelection();
+    } else if (e->matches(QKeySequence::Paste)) {
+        pasteFrom(QClipboard::Clipboard);
+    } else if (e->matches(QKeySequence::SelectAll)) {
+        FEngine.SelectAll();
+    } else if (e->matches(QKeySequence::MoveToPreviousChar) ||
+               e->matches(QKeySequence::SelectPreviousChar)) {
+        FEngine.MoveLeft(extend);
+    } else if (e->matches(QKeySequence::MoveToNextChar) ||
+               e->matches(QKeySequence::SelectNextChar)) {
+        FEngine.MoveRight(extend);
+    } else if (e->matches(QKeySequence::MoveToStartOfLine) ||
+               e->matches(QKeySequence::MoveToStartOfDocument) ||
+               e->matches(QKeySequence::SelectStartOfLine) ||
+               e->matches(QKeySequence::SelectStartOfDocument)) {
+        FEngine.MoveHome(extend);
+    } else if (e->matches(QKeySequence::MoveToEndOfLine) ||
+               e->matches(QKeySequence::MoveToEndOfDocument) ||
+               e->matches(QKeySequence::SelectEndOfLine) ||
+               e->matches(QKeySequence::SelectEndOfDocument)) {
+        FEngine.MoveEnd(extend);
+    } else {
+        switch (e->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            break;
+        case Qt::Key_Escape:
+            if (!FEngine.Edited()) {
+                e->ignore();
+                return;
+            }
+            FEngine.SetContent(FEntryContent);
+            FEngine.SetEdited(false);
+            FEngine.SelectAll();
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (ValidateEdit())
+                QLineEdit::keyPressEvent(e); // returnPressed, and the key goes on
+            return;
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+            if (mods != Qt::NoModifier) {
+                e->ignore();
+                return;
+            }
+            if (e->key() == Qt::Key_Backspace)
+                FEngine.Backspace();
+            else
+                FEngine.Delete();
+            break;
+        default: {
+            const QString text = e->text();
+            // Ctrl with a character is a shortcut; Ctrl+Alt is AltGr on Windows.
+            const bool shortcut =
+                (mods & (Qt::ControlModifier | Qt::MetaModifier)) && !(mods & Qt::AltModifier);
+            if (text.isEmpty() || !text.at(0).isPrint() || shortcut) {
+                e->ignore();
+                return;
+            }
+            typeText(text);
+            break;
+        }
+        }
+    }
+    render();
+    e->accept();
+}
+
+void TMaskEdit::inputMethodEvent(QInputMethodEvent *e)
+{
+    // No composition is shown: what the input method commits is typed like keys.
+    takeSelection();
+    if (!e->commitString().isEmpty()) {
+        typeText(e->commitString());
+        render();
+    }
+    e->accept();
+}
+
+void TMaskEdit::focusInEvent(QFocusEvent *e)
+{
+    takeSelection();
+    QLineEdit::focusInEvent(e);
+    switch (e->reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        // Back from a box or a menu (the field's own error box among them): the same
+        // visit goes on, so Esc must still reach what the field held before it.
+        break;
+    case Qt::MouseFocusReason:
+        // The press that gave the focus places the cursor.
+        FEntryContent = FEngine.Content();
+        break;
+    default:
+        FEntryContent = FEngine.Content();
+        FEngine.SelectAll();
+        break;
+    }
+    render();
+}
+
+void TMaskEdit::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    takeSelection();
+}
+
+void TMaskEdit::mousePressEvent(QMouseEvent *e)
+{
+    QLineEdit::mousePressEvent(e);
+    takeSelection();
+    render();
+}
+
+void TMaskEdit::mouseMoveEvent(QMouseEvent *e)
+{
+    QLineEdit::mouseMoveEvent(e);
+    takeSelection();
+    render();
+}
+
+void TMaskEdit::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::MiddleButton) {
+        // QLineEdit would insert the selection clipboard straight into its text.
+        if (QGuiApplication::clipboard()->supportsSelection()) {
+            takeSelection();
+            pasteFrom(QClipboard::Selection);
+        }
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+    takeSelection();
+    render();
+}
+
+void TMaskEdit::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QLineEdit::mouseDoubleClickEvent(e);
+    takeSelection();
+    render();
+}
+
+void TMaskEdit::contextMenuEvent(QContextMenuEvent *e)
+{
+    // QLineEdit's standard menu is wired to its own cut and paste, which know nothing
+    // of the mask; this one offers the same entries through the engine.
+    takeSelection();
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto add = [&](const char *text, QKeySequence::StandardKey key, bool enabled,
+                         std::function<void()> run) {
+        QString label = QCoreApplication::translate("QLineEdit", text);
+        const QString keys = QKeySequence(key).toString(QKeySequence::NativeText);
+        if (!keys.isEmpty())
+            label += u'\t' + keys;
+        QAction *action = menu->addAction(label);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
+            takeSelection();
+            run();
+            render();
+        });
+    };
+    const bool selected = FEngine.HasSelection();
+    add("Cu&t", QKeySequence::Cut, selected, [this] { cutSelection(); });
+    add("&Copy", QKeySequence::Copy, selected, [this] { copySelection(); });
+    add("&Paste", QKeySequence::Paste, !QGuiApplication::clipboard()->text().isEmpty(),
+        [this] { pasteFrom(QClipboard::Clipboard); });
+    add("Delete", QKeySequence::UnknownKey, selected, [this] { FEngine.DeleteSelection(); });
+    menu->addSeparator();
+    add("Select All", QKeySequence::SelectAll, FEngine.Length() > 0,
+        [this] { FEngine.SelectAll(); });
+    menu->popup(e->globalPos());
+    e->accept();
+}
+
+void TMaskEdit::showEvent(QShowEvent *e)
+{
+    QLineEdit::showEvent(e);
+    render();
+}
+
+void TMaskEdit::changeEvent(QEvent *e)
+{
+    QLineEdit::changeEvent(e);
+    // The application refreshes FormatSettings on the same news; showing the new
+    // separator waits until it has.
+    if (e->type() == QEvent::LocaleChange)
+        QTimer::singleShot(0, this, [this] {
+            takeSelection();
+            render();
+        });
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "controls/Application.h"
+#include "controls/MaskEngine.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+
+// The masked edit. Every key, paste and input-method commit goes through TMaskEngine;
+// QLineEdit only draws the display text, keeps the caret and the selection, and turns
+// mouse positions into text positions. Qt's own input mask is not used: it reads a mask
+// such as "!99/99/0000;1;_" by other rules.
+//
+// An edited field refuses to be left (Tab, Shift+Tab, Enter, or a click elsewhere
+// through FocusLeaveGuard) while a required position is blank; Esc puts back what the
+// field held when the focus came in. Text the program sets is never checked.
+class TMaskEdit : public QLineEdit, public FocusLeaveGuard
+{
+    Q_OBJECT
+    Q_PROPERTY(QString editMask READ editMask WRITE setEditMask)
+
+public:
+    explicit TMaskEdit(QWidget *parent = nullptr);
+
+    QString editMask() const { return FEngine.EditMask(); }
+    // Empties the field; its length becomes the number of positions.
+    void setEditMask(const QString &mask);
+
+    // The masked text: a space for every unfilled position.
+    QString Text() const { return FEngine.MaskedText(); }
+    // What the user sees: the blank character for every unfilled position.
+    QString DisplayText() const { return FEngine.DisplayText(); }
+    // The editable positions alone, a space for every unfilled one.
+    QString EditableText() const { return FEngine.EditableText(); }
+    // Fits the text into the mask; never fails, and counts as unedited.
+    void SetText(const QString &text);
+    // Brings back the empty mask, unedited.
+    void Clear();
+    bool Modified() const { return FEngine.Edited(); }
+    // Beeps, puts the cursor on the first blank required position and shows the error
+    // box when the user has edited the field and left such a position blank.
+    bool ValidateEdit();
+
+    bool AllowFocusLeave() override;
+
+    // QLineEdit's own ways of writing the text would go round the mask.
+    void setText(const QString &) = delete;
+    void clear() = delete;
+    void insert(const QString &) = delete;
+
+protected:
+    bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
+
+private:
+    void takeSelection();
+    void render();
+    void typeText(const QString &text);
+    void pasteFrom(QClipboard::Mode mode);
+    void copySelection();
+    void cutSelection();
+    void textChangedOutside(const QString &text);
+
+    TMaskEngine FEngine;
+    // What the field held when the focus last came in from another control.
+    QString FEntryContent;
+    bool FRendering = false;
+};

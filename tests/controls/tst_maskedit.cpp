@@ -1,0 +1,610 @@
+#include "controls/Application.h"
+#include "controls/MaskEdit.h"
+#include "runtime/DateUtils.h"
+#include "support/BoxWatcher.h"
+#include "support/TestMain.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString DateMask = QStringLiteral("!99/99/0000;1;_");
+const QString InvalidInput =
+    QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
+
+QTestEventList typed(const QString &text)
+{
+    QTestEventList events;
+    events.addKeyClicks(text);
+    return events;
+}
+
+// The list owns its events, so the second list's events are cloned, not shared.
+QTestEventList operator+(QTestEventList events, const QTestEventList &more)
+{
+    for (const QTestEvent *event : more)
+        events.append(event->clone());
+    return events;
+}
+
+QTestEventList key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1)
+{
+    QTestEventList events;
+    for (int i = 0; i < times; ++i)
+        events.addKeyClick(k, modifiers);
+    return events;
+}
+
+const QTestEventList Tab = key(Qt::Key_Tab);
+const QTestEventList Backtab = key(Qt::Key_Backtab, Qt::ShiftModifier);
+const QTestEventList Enter = key(Qt::Key_Return);
+
+// Keys go where the user's keys go: to the focus widget of the active window.
+void press(QTestEventList events)
+{
+    events.simulate(nullptr);
+}
+
+QString focusName()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QString();
+}
+
+} // namespace
+
+class tst_MaskEdit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void typing_data();
+    void typing();
+    void keyboardEntrySelectsAll_data();
+    void keyboardEntrySelectsAll();
+    void clickPlacesCursor_data();
+    void clickPlacesCursor();
+    void leavingWithTheKeyboard_data();
+    void leavingWithTheKeyboard();
+    void leavingWithAClick_data();
+    void leavingWithAClick();
+    void escapeRestoresEntryContent_data();
+    void escapeRestoresEntryContent();
+    void programText_data();
+    void programText();
+    void cutAndCopy();
+    void contextMenuPastes();
+    void middleClickPastesSelection();
+    void inputMethodCommitIsTyped();
+    void assistiveToolValueFollowsTheMask();
+    void localeChangeRedrawsSeparator();
+
+private:
+    void enterWithTab();
+
+    TFormatSettings FSaved;
+    QWidget *FForm = nullptr;
+    QLineEdit *FBefore = nullptr;
+    TMaskEdit *FEdit = nullptr;
+    QPushButton *FAfter = nullptr;
+};
+
+void tst_MaskEdit::init()
+{
+    FSaved = FormatSettings;
+    FormatSettings.DateSeparator = u'/';
+    QGuiApplication::clipboard()->clear();
+
+    FForm = new QWidget;
+    auto *layout = new QVBoxLayout(FForm);
+    FBefore = new QLineEdit(FForm);
+    FBefore->setObjectName(QStringLiteral("before"));
+    FEdit = new TMaskEdit(FForm);
+    FEdit->setObjectName(QStringLiteral("meDtNasc"));
+    FEdit->setEditMask(DateMask);
+    FAfter = new QPushButton(QStringLiteral("after"), FForm);
+    FAfter->setObjectName(QStringLiteral("after"));
+    layout->addWidget(FBefore);
+    layout->addWidget(FEdit);
+    layout->addWidget(FAfter);
+    TApplication::Instance()->RegisterForm(FForm);
+    FForm->show();
+    FForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FForm));
+    FBefore->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), FBefore);
+}
+
+void tst_MaskEdit::cleanup()
+{
+    delete FForm;
+    FForm = nullptr;
+    FormatSettings = FSaved;
+}
+
+void tst_MaskEdit::enterWithTab()
+{
+    FBefore->setFocus();
+    press(Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), FEdit);
+}
+
+void tst_MaskEdit::typing_data()
+{
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QString>("masked");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("selected");
+
+    const QChar slash = u'/';
+    const QString none;
+    const QString full = QStringLiteral("25/12/1990");
+
+    QTest::newRow("digits fill, cursor skips separators")
+        << slash << none << none << typed("25121990") << full << full << 10 << none;
+    QTest::newRow("one-digit parts closed by the separator")
+        << slash << none << none << typed("3/5/1990") << "3 /5 /1990"
+        << "3_/5_/1990" << 10 << none;
+    QTest::newRow("other characters dropped")
+        << slash << none << none << typed("2a 5-x") << "25/  /    "
+        << "25/__/____" << 3 << none;
+    QTest::newRow("no more than the positions")
+        << slash << none << none << typed("251219901") << full << full << 10 << none;
+    QTest::newRow("backspace keeps separators")
+        << slash << none << none << typed("251") + key(Qt::Key_Backspace, {}, 2) << "2 /  /    "
+        << "2_/__/____" << 1 << none;
+    QTest::newRow("delete after home")
+        << slash << none << none << typed("2512") + key(Qt::Key_Home) + key(Qt::Key_Delete)
+        << " 5/12/    "
+        << "_5/12/____" << 0 << none;
+    QTest::newRow("left skips separators, digit overwrites")
+        << slash << none << none << typed("2512") + key(Qt::Key_Left, {}, 3) + typed("9")
+        << "29/12/    "
+        << "29/12/____" << 3 << none;
+    QTest::newRow("up and down do nothing")
+        << slash << none << none << typed("25") + key(Qt::Key_Up) + key(Qt::Key_Down) + typed("1")
+        << "25/1 /    "
+        << "25/1_/____" << 4 << none;
+    QTest::newRow("shift+left selection replaced by a digit")
+        << slash << none << none
+        << typed("25121990") + key(Qt::Key_Left, Qt::ShiftModifier, 2) + typed("0") << "25/12/190 "
+        << "25/12/190_" << 9 << none;
+    QTest::newRow("shift+home selects back to the start")
+        << slash << none << none << typed("2512") + key(Qt::Key_Home, Qt::ShiftModifier)
+        << "25/12/    "
+        << "25/12/____" << 0 << "25/12/";
+    QTest::newRow("ctrl+a then a digit")
+        << slash << none << none << typed("2512") + key(Qt::Key_A, Qt::ControlModifier) + typed("7")
+        << "7 /  /    "
+        << "7_/__/____" << 1 << none;
+    QTest::newRow("keypad digits")
+        << slash << none << none
+        << key(Qt::Key_1, Qt::KeypadModifier) + key(Qt::Key_2, Qt::KeypadModifier) << "12/  /    "
+        << "12/__/____" << 3 << none;
+    QTest::newRow("first digit after tab blanks program text")
+        << slash << none << full << typed("3") << "3 /  /    "
+        << "3_/__/____" << 1 << none;
+    QTest::newRow("right after tab keeps program text")
+        << slash << none << full << key(Qt::Key_Right) << full << full << 10 << none;
+    QTest::newRow("home then digit overwrites program text")
+        << slash << none << full << key(Qt::Key_Home) + typed("0") << "05/12/1990"
+        << "05/12/1990" << 1 << none;
+    QTest::newRow("end then digit refused")
+        << slash << none << full << key(Qt::Key_End) + typed("7") << full << full << 10 << none;
+    QTest::newRow("dot separator typed")
+        << QChar(u'.') << none << none << typed("3.5.1990") << "3 .5 .1990"
+        << "3_.5_.1990" << 10 << none;
+    QTest::newRow("slash refused under dot separator")
+        << QChar(u'.') << none << none << typed("25/1") << "25.1 .    "
+        << "25.1_.____" << 4 << none;
+    QTest::newRow("ctrl+v pastes by the typing rules")
+        << slash << "3/5/1990" << none << key(Qt::Key_V, Qt::ControlModifier) << "3 /5 /1990"
+        << "3_/5_/1990" << 10 << none;
+    QTest::newRow("shift+insert pastes")
+        << slash << "25121990" << none << key(Qt::Key_Insert, Qt::ShiftModifier) << full << full
+        << 10 << none;
+    QTest::newRow("paste with a letter refused whole")
+        << slash << "1a" << full << key(Qt::Key_V, Qt::ControlModifier) << full << full << 10
+        << full;
+}
+
+void tst_MaskEdit::typing()
+{
+    QFETCH(QChar, separator);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, initial);
+    QFETCH(QTestEventList, keys);
+    FormatSettings.DateSeparator = separator;
+    FEdit->SetText(initial);
+    if (!clipboard.isEmpty())
+        QGuiApplication::clipboard()->setText(clipboard);
+
+    enterWithTab();
+    press(keys);
+    QTEST(FEdit->Text(), "masked");
+    QTEST(FEdit->displayText(), "display");
+    QTEST(FEdit->cursorPosition(), "cursor");
+    QTEST(FEdit->selectedText(), "selected");
+}
+
+void tst_MaskEdit::keyboardEntrySelectsAll_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("tab") << "tab";
+    QTest::newRow("shift+tab") << "shift+tab";
+    QTest::newRow("program's setFocus") << "program";
+}
+
+void tst_MaskEdit::keyboardEntrySelectsAll()
+{
+    QFETCH(QString, how);
+    FEdit->SetText(QStringLiteral("25/12/1990"));
+    if (how == u"tab") {
+        FBefore->setFocus();
+        press(Tab);
+    } else if (how == u"shift+tab") {
+        FAfter->setFocus();
+        press(Backtab);
+    } else {
+        FEdit->setFocus();
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), FEdit);
+    QCOMPARE(FEdit->selectedText(), QStringLiteral("25/12/1990"));
+
+    press(typed("1"));
+    QCOMPARE(FEdit->Text(), QStringLiteral("1 /  /    "));
+}
+
+void tst_MaskEdit::clickPlacesCursor_data()
+{
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<int>("cursor");
+    QTest::newRow("before the first digit") << 0 << 0;
+    QTest::newRow("between the day digits") << 1 << 1;
+    QTest::newRow("just before a separator moves past it") << 2 << 3;
+    QTest::newRow("just after a separator") << 3 << 3;
+    QTest::newRow("inside the year") << 8 << 8;
+    QTest::newRow("after the last digit") << 10 << 10;
+}
+
+void tst_MaskEdit::clickPlacesCursor()
+{
+    QFETCH(int, boundary);
+    QFETCH(int, cursor);
+    FEdit->SetText(QStringLiteral("25/12/1990"));
+
+    // Where on screen QLineEdit puts the caret at that boundary: the middle of the run
+    // of x positions that map to it.
+    const int y = FEdit->height() / 2;
+    QList<int> xs;
+    for (int x = 0; x < FEdit->width(); ++x)
+        if (FEdit->cursorPositionAt(QPoint(x, y)) == boundary)
+            xs.append(x);
+    QVERIFY2(!xs.isEmpty(), "no x maps to that boundary");
+    QTest::mouseClick(FEdit, Qt::LeftButton, {}, QPoint(xs.at(xs.size() / 2), y));
+
+    QTRY_COMPARE(QApplication::focusWidget(), FEdit);
+    QVERIFY(!FEdit->hasSelectedText());
+    QCOMPARE(FEdit->cursorPosition(), cursor);
+    press(typed("0"));
+    if (cursor < 10)
+        QCOMPARE(FEdit->Text().at(cursor), u'0');
+    else
+        QCOMPARE(FEdit->Text(), QStringLiteral("25/12/1990"));
+}
+
+void tst_MaskEdit::leavingWithTheKeyboard_data()
+{
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QTestEventList>("leave");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("focus");
+
+    const QString none;
+    const QString me = QStringLiteral("meDtNasc");
+
+    QTest::newRow("tab, day and month only") << none << typed("2512") << Tab << true << 6 << me;
+    QTest::newRow("shift+tab, day and month only")
+        << none << typed("2512") << Backtab << true << 6 << me;
+    QTest::newRow("enter, day and month only") << none << typed("2512") << Enter << true << 6 << me;
+    QTest::newRow("tab, three year digits") << none << typed("2512199") << Tab << true << 9 << me;
+    QTest::newRow("tab, gap inside the year")
+        << none << typed("25121990") + key(Qt::Key_Left, {}, 2) + key(Qt::Key_Backspace) << Tab
+        << true << 7 << me;
+    QTest::newRow("tab, digit typed and deleted")
+        << none << typed("5") + key(Qt::Key_Backspace) << Tab << true << 6 << me;
+    QTest::newRow("tab, program date with its year deleted")
+        << "25/12/1990" << key(Qt::Key_End) + key(Qt::Key_Backspace) << Tab << true << 9 << me;
+    QTest::newRow("tab, complete date")
+        << none << typed("25121990") << Tab << false << -1 << "after";
+    QTest::newRow("shift+tab, complete date")
+        << none << typed("25121990") << Backtab << false << -1 << "before";
+    QTest::newRow("enter, complete date")
+        << none << typed("25121990") << Enter << false << -1 << me;
+    QTest::newRow("tab, year only") << none << typed("//1990") << Tab << false << -1 << "after";
+    QTest::newRow("tab, nothing done") << none << QTestEventList() << Tab << false << -1 << "after";
+    QTest::newRow("enter, nothing done") << none << QTestEventList() << Enter << false << -1 << me;
+    QTest::newRow("tab, program text without year, cursor moved only")
+        << "25/12/" << key(Qt::Key_Home) + key(Qt::Key_Right) << Tab << false << -1 << "after";
+    QTest::newRow("tab, refused characters only")
+        << none << typed("ab") << Tab << false << -1 << "after";
+}
+
+void tst_MaskEdit::leavingWithTheKeyboard()
+{
+    QFETCH(QString, initial);
+    QFETCH(QTestEventList, keys);
+    QFETCH(QTestEventList, leave);
+    QFETCH(bool, refused);
+    QFETCH(QString, focus);
+    FEdit->SetText(initial);
+    enterWithTab();
+    press(keys);
+
+    BoxWatcher watcher;
+    press(leave);
+    QTRY_COMPARE(focusName(), focus);
+    if (!refused) {
+        QVERIFY(watcher.boxes().isEmpty());
+        return;
+    }
+    QCOMPARE(watcher.texts(), QStringList{InvalidInput});
+    const SeenBox &box = watcher.boxes().constFirst();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, TApplication::Instance()->Title());
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QVERIFY(!FEdit->hasSelectedText());
+    QTEST(FEdit->cursorPosition(), "cursor");
+    // The cursor really is there for the next key.
+    press(typed("7"));
+    QTEST(int(FEdit->Text().indexOf(u'7')), "cursor");
+}
+
+void tst_MaskEdit::leavingWithAClick_data()
+{
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("day and month only") << QString() << "2512" << true;
+    QTest::newRow("complete date") << QString() << "25121990" << false;
+    QTest::newRow("program text without year") << "1/1/" << QString() << false;
+}
+
+void tst_MaskEdit::leavingWithAClick()
+{
+    QFETCH(QString, initial);
+    QFETCH(QString, keys);
+    QFETCH(bool, refused);
+    FEdit->SetText(initial);
+    enterWithTab();
+    press(typed(keys));
+
+    BoxWatcher watcher;
+    QSignalSpy clicks(FAfter, &QPushButton::clicked);
+    QTest::mouseClick(FAfter, Qt::LeftButton);
+    if (refused) {
+        QTRY_COMPARE(watcher.texts(), QStringList{InvalidInput});
+        QTRY_COMPARE(QApplication::focusWidget(), FEdit);
+        QCOMPARE(FEdit->cursorPosition(), 6);
+        QCOMPARE(clicks.size(), 0);
+    } else {
+        QCOMPARE(QApplication::focusWidget(), FAfter);
+        QCOMPARE(clicks.size(), 1);
+        QVERIFY(watcher.boxes().isEmpty());
+    }
+}
+
+void tst_MaskEdit::escapeRestoresEntryContent_data()
+{
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QString>("restored");
+
+    QTest::newRow("program text") << "25/12/1990" << typed("3") << "25/12/1990";
+    QTest::newRow("program text without year, then leaving unchecked")
+        << "1/1/" << key(Qt::Key_Home) + typed("2") << " 1/ 1/    ";
+    QTest::newRow("empty mask after the error box")
+        << QString() << typed("2512") + Tab << "  /  /    ";
+    QTest::newRow("what this visit began with, not the program's")
+        << QString() << typed("01011990") + Tab + Backtab + typed("5") << "01/01/1990";
+}
+
+void tst_MaskEdit::escapeRestoresEntryContent()
+{
+    QFETCH(QString, initial);
+    QFETCH(QTestEventList, keys);
+    QFETCH(QString, restored);
+    FEdit->SetText(initial);
+    BoxWatcher watcher;
+    enterWithTab();
+    press(keys);
+    QTRY_COMPARE(QApplication::focusWidget(), FEdit);
+    QVERIFY(FEdit->Modified());
+
+    press(key(Qt::Key_Escape));
+    QCOMPARE(FEdit->Text(), restored);
+    QVERIFY(!FEdit->Modified());
+    QCOMPARE(FEdit->selectedText(), FEdit->displayText());
+
+    const qsizetype boxesBefore = watcher.boxes().size();
+    press(Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), FAfter);
+    QCOMPARE(watcher.boxes().size(), boxesBefore);
+}
+
+void tst_MaskEdit::programText_data()
+{
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("masked");
+    QTest::addColumn<QString>("display");
+
+    const QChar slash = u'/';
+    QTest::newRow("full date") << slash << false << "25/12/1990"
+                               << "25/12/1990"
+                               << "25/12/1990";
+    QTest::newRow("one-digit day and month") << slash << false << "3/5/1990"
+                                             << " 3/ 5/1990"
+                                             << "_3/_5/1990";
+    QTest::newRow("over-long parts shortened from the left") << slash << false << "123/456/19901"
+                                                             << "23/56/9901"
+                                                             << "23/56/9901";
+    QTest::newRow("no year") << slash << false << "25/12/"
+                             << "25/12/    "
+                             << "25/12/____";
+    QTest::newRow("garbage") << slash << false << "abc"
+                             << "bc/  /    "
+                             << "bc/__/____";
+    QTest::newRow("dot separator") << QChar(u'.') << false << "3.5.1990"
+                                   << " 3. 5.1990"
+                                   << "_3._5.1990";
+    QTest::newRow("cleared") << slash << true << QString() << "  /  /    "
+                             << "__/__/____";
+}
+
+void tst_MaskEdit::programText()
+{
+    QFETCH(QChar, separator);
+    QFETCH(bool, clear);
+    QFETCH(QString, text);
+    FormatSettings.DateSeparator = separator;
+    BoxWatcher watcher;
+    enterWithTab();
+    press(typed("5"));
+    QVERIFY(FEdit->Modified());
+
+    // Set while the user is in the field, as loading a row does with the focus elsewhere.
+    if (clear)
+        FEdit->Clear();
+    else
+        FEdit->SetText(text);
+    QTEST(FEdit->Text(), "masked");
+    QTEST(FEdit->displayText(), "display");
+    QVERIFY(!FEdit->Modified());
+
+    press(Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), FAfter);
+    QVERIFY(watcher.boxes().isEmpty());
+}
+
+void tst_MaskEdit::cutAndCopy()
+{
+    FEdit->SetText(QStringLiteral("25/12/1990"));
+    enterWithTab();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+
+    press(key(Qt::Key_C, Qt::ControlModifier));
+    QCOMPARE(clipboard->text(), QStringLiteral("25/12/1990"));
+    QVERIFY(!FEdit->Modified());
+
+    press(key(Qt::Key_Home) + key(Qt::Key_Right, Qt::ShiftModifier, 2) +
+          key(Qt::Key_X, Qt::ControlModifier));
+    QCOMPARE(clipboard->text(), QStringLiteral("25/"));
+    QCOMPARE(FEdit->Text(), QStringLiteral("  /12/1990"));
+    QCOMPARE(FEdit->cursorPosition(), 0);
+    QVERIFY(FEdit->Modified());
+
+    // What was cut goes back in through the same rules, blanks included.
+    press(key(Qt::Key_End) + key(Qt::Key_Left, Qt::ShiftModifier, 2) +
+          key(Qt::Key_C, Qt::ControlModifier) + key(Qt::Key_Home) +
+          key(Qt::Key_V, Qt::ControlModifier));
+    QCOMPARE(clipboard->text(), QStringLiteral("90"));
+    QCOMPARE(FEdit->Text(), QStringLiteral("90/12/1990"));
+}
+
+void tst_MaskEdit::contextMenuPastes()
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("3/5/1990"));
+    enterWithTab();
+
+    // Through the window, as a real right click arrives, so that Qt makes the context
+    // menu event of it.
+    const QPoint at = FEdit->mapTo(FForm, FEdit->rect().center());
+    QTest::mouseClick(FForm->windowHandle(), Qt::RightButton, {}, at);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QAction *paste = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("&Paste")))
+            paste = action;
+    QVERIFY(paste);
+    QVERIFY(paste->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+
+    QTRY_COMPARE(FEdit->Text(), QStringLiteral("3 /5 /1990"));
+    QVERIFY(FEdit->Modified());
+}
+
+void tst_MaskEdit::middleClickPastesSelection()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        QSKIP("no selection clipboard on this platform");
+    enterWithTab();
+    clipboard->setText(QStringLiteral("3/5/1990"), QClipboard::Selection);
+    QTest::mouseClick(FEdit, Qt::MiddleButton, {}, QPoint(2, FEdit->height() / 2));
+    QTRY_COMPARE(FEdit->Text(), QStringLiteral("3 /5 /1990"));
+    QVERIFY(FEdit->Modified());
+}
+
+void tst_MaskEdit::inputMethodCommitIsTyped()
+{
+    enterWithTab();
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("1a2/"));
+    QCoreApplication::sendEvent(FEdit, &commit);
+    QCOMPARE(FEdit->Text(), QStringLiteral("12/  /    "));
+    QCOMPARE(FEdit->cursorPosition(), 3);
+}
+
+void tst_MaskEdit::assistiveToolValueFollowsTheMask()
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(FEdit);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("__/__/____"));
+
+    // A screen reader or voice control writing the value must not get past the mask.
+    iface->setText(QAccessible::Value, QStringLiteral("3/5/1990"));
+    QCOMPARE(FEdit->Text(), QStringLiteral(" 3/ 5/1990"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("_3/_5/1990"));
+    QVERIFY(FEdit->Modified());
+
+    iface->setText(QAccessible::Value, QStringLiteral("1/1/"));
+    enterWithTab();
+    BoxWatcher watcher;
+    press(Tab);
+    QTRY_COMPARE(watcher.texts(), QStringList{InvalidInput});
+}
+
+void tst_MaskEdit::localeChangeRedrawsSeparator()
+{
+    FEdit->SetText(QStringLiteral("25/12/1990"));
+    FormatSettings.DateSeparator = u'-';
+    FEdit->setLocale(QLocale(QLocale::Dutch, QLocale::Netherlands));
+    QTRY_COMPARE(FEdit->displayText(), QStringLiteral("25-12-1990"));
+    QCOMPARE(FEdit->Text(), QStringLiteral("25-12-1990"));
+}
+
+TARVI_TEST_MAIN(tst_MaskEdit)
+
+#include "tst_maskedit.moc"
