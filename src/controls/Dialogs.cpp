@@ -37,6 +37,9 @@ protected:
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
+        // Where no window manager hands the keyboard to a new window, Enter and Esc would
+        // otherwise go nowhere.
+        activateWindow();
     }
 };
 

@@ -37,6 +37,6 @@ void BoxWatcher::poll()
     FBoxes << seen;
     if (onBox)
         onBox(box);
-    if (box->isVisible())
+    if (FCloseKey != 0 && box->isVisible())
         QTest::keyClick(box, static_cast<Qt::Key>(FCloseKey));
 }

@@ -22,7 +22,8 @@ struct SeenBox
 };
 
 // Watches for modal message boxes while a test drives the program, records each one
-// and closes it the way a user would (by default with Enter).
+// and closes it the way a user would (by default with Enter). With closeKey 0 the box
+// is left to onBox to close.
 class BoxWatcher : public QObject
 {
     Q_OBJECT
