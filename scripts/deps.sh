@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     clang libclang-rt-14-dev clang-format
-    xvfb xauth xdotool fonts-dejavu-core
+    xvfb xauth xdotool x11-utils fonts-dejavu-core fonts-liberation2 libxcb1-dev
     binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev file
     python3 valgrind time
 )

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "runtime/DateUtils.h"
 
+#include <QFont>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
@@ -17,6 +18,11 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     // display name is set, since Qt would then append it to every window caption.
     FTitle = ApplicationTitleFromFileName(QApplication::applicationFilePath());
     RefreshFormatSettings();
+    // Where Tahoma is missing, the closest in width of the common free fonts, so that the
+    // captions fit the places laid out for them.
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("DejaVu Sans")});
 }
 
 TApplication *TApplication::Instance()

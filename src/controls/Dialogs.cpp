@@ -3,6 +3,7 @@
 #include "Application.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -20,6 +21,8 @@ public:
     {
         setTextFormat(Qt::PlainText);
         QPushButton *ok = addButton(QMessageBox::Ok);
+        // Some styles put a picture on dialog buttons; this box shows a plain "OK".
+        ok->setIcon(QIcon());
         setDefaultButton(ok);
         setEscapeButton(ok);
     }
