@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#ifdef TARVI_HAVE_XCB
 #include <xcb/xcb.h>
+#endif
 
 #include <cstdlib>
 #include <memory>
@@ -103,6 +105,7 @@ void tst_Startup::runShowsMainFormCentredOnTheDesktop()
                             .arg(desktop.y())));
 }
 
+#ifdef TARVI_HAVE_XCB
 namespace {
 
 struct XcbDisconnect
@@ -216,6 +219,12 @@ void tst_Startup::programStartsCentredAndEndsOnClose()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 }
+#else
+void tst_Startup::programStartsCentredAndEndsOnClose()
+{
+    QSKIP("needs a real X server");
+}
+#endif
 
 TARVI_TEST_MAIN(tst_Startup)
 #include "tst_startup.moc"
