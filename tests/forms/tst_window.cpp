@@ -62,6 +62,9 @@ void tst_Window::windowSettings()
         QCOMPARE(w->font(), f.form->font());
     QCOMPARE(f.eNome->font(), f.form->font());
     QCOMPARE(QFontInfo(f.eNome->font()).pointSize(), 8);
+    // In device pixels the window is as much larger as the screen is denser.
+    const qreal dpr = f.form->devicePixelRatioF();
+    QCOMPARE(f.form->grab().size(), (QSizeF(673, 199) * dpr).toSize());
     const Qt::WindowFlags flags = f.form->windowFlags();
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowMaximizeButtonHint);
