@@ -5,11 +5,14 @@
 #include <QMouseEvent>
 #include <QStyleOptionViewItem>
 
+#include <algorithm>
+#include <iterator>
+
 TListModel::TListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 int TListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(FRows.size());
+    return parent.isValid() ? 0 : FCount;
 }
 
 int TListModel::columnCount(const QModelIndex &parent) const
@@ -42,13 +45,61 @@ void TListModel::setColumns(const QStringList &captions)
     endResetModel();
 }
 
+size_t TListModel::blockOf(int row) const
+{
+    // Appending and filling the last rows is the common case; spare it the search.
+    if (!FStarts.empty() && row >= FStarts.back())
+        return FStarts.size() - 1;
+    const auto after = std::upper_bound(FStarts.begin(), FStarts.end(), row);
+    return static_cast<size_t>(after - FStarts.begin()) - 1;
+}
+
+TListModel::Row &TListModel::rowAt(int row)
+{
+    const size_t b = blockOf(row);
+    return FBlocks[b][static_cast<size_t>(row - FStarts[b])];
+}
+
+const TListModel::Row &TListModel::rowAt(int row) const
+{
+    const size_t b = blockOf(row);
+    return FBlocks[b][static_cast<size_t>(row - FStarts[b])];
+}
+
 int TListModel::appendRow()
 {
-    const int row = static_cast<int>(FRows.size());
+    const int row = FCount;
     beginInsertRows({}, row, row);
-    FRows.emplace_back();
+    if (FBlocks.empty() || FBlocks.back().size() >= kBlockRows) {
+        FBlocks.emplace_back().reserve(kBlockRows);
+        FStarts.push_back(row);
+    }
+    FBlocks.back().emplace_back();
+    ++FCount;
     endInsertRows();
     return row;
+}
+
+void TListModel::mergeAround(size_t block)
+{
+    auto mergeInto = [this](size_t into) {
+        Block &target = FBlocks[into];
+        Block &source = FBlocks[into + 1];
+        std::move(source.begin(), source.end(), std::back_inserter(target));
+        FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(into + 1));
+        FStarts.erase(FStarts.begin() + static_cast<std::ptrdiff_t>(into + 1));
+    };
+    while (block + 1 < FBlocks.size() &&
+           FBlocks[block].size() + FBlocks[block + 1].size() <= kBlockRows)
+        mergeInto(block);
+    while (block > 0 && FBlocks[block - 1].size() + FBlocks[block].size() <= kBlockRows) {
+        mergeInto(block - 1);
+        --block;
+    }
+    if (FBlocks[block].empty()) {
+        FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(block));
+        FStarts.erase(FStarts.begin() + static_cast<std::ptrdiff_t>(block));
+    }
 }
 
 void TListModel::removeRowAt(int row)
@@ -56,20 +107,26 @@ void TListModel::removeRowAt(int row)
     if (row < 0 || row >= rowCount())
         return;
     beginRemoveRows({}, row, row);
-    FRows.erase(FRows.begin() + row);
+    const size_t b = blockOf(row);
+    Block &block = FBlocks[b];
+    block.erase(block.begin() + (row - FStarts[b]));
+    for (size_t i = b + 1; i < FStarts.size(); ++i)
+        --FStarts[i];
+    --FCount;
+    mergeAround(b);
     endRemoveRows();
 }
 
 int TListModel::textCount(int row) const
 {
-    return row < 0 || row >= rowCount() ? 0 : FRows[static_cast<size_t>(row)].count;
+    return row < 0 || row >= rowCount() ? 0 : rowAt(row).count;
 }
 
 QString TListModel::text(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0)
         return {};
-    const Row &r = FRows[static_cast<size_t>(row)];
+    const Row &r = rowAt(row);
     if (column >= r.count)
         return {};
     const quint32 begin = column == 0 ? 0 : r.ends[static_cast<size_t>(column - 1)];
@@ -80,7 +137,7 @@ void TListModel::setText(int row, int column, const QString &text)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= kMaxTexts)
         return;
-    Row &r = FRows[static_cast<size_t>(row)];
+    Row &r = rowAt(row);
     if (column == r.count) {
         // The usual case: texts are added left to right.
         r.texts += text;

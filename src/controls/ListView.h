@@ -11,7 +11,8 @@ class TListView;
 class TListItems;
 
 // The rows of a report list, kept as one compact record each so that a register of a
-// million rows stays small and appending or reading a row costs the same at any size.
+// million rows stays small and appending, reading or removing a row costs about the same
+// at any size.
 class TListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -49,7 +50,22 @@ private:
         quint8 count = 0;
     };
 
-    std::vector<Row> FRows;
+    // Rows live in blocks of at most kBlockRows, so that removing one moves the rest of
+    // its block, not the rest of the register. Neighbouring blocks that would fit in one
+    // are merged, which keeps the blocks at least half full on average.
+    static constexpr size_t kBlockRows = 1024;
+    using Block = std::vector<Row>;
+
+    // The block holding a row, and the row's place in it.
+    size_t blockOf(int row) const;
+    Row &rowAt(int row);
+    const Row &rowAt(int row) const;
+    void mergeAround(size_t block);
+
+    std::vector<Block> FBlocks;
+    // FStarts[i] is the position of block i's first row.
+    std::vector<int> FStarts;
+    int FCount = 0;
     QStringList FColumns;
 };
 
