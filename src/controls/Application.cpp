@@ -138,12 +138,14 @@ bool TApplication::focusLeaveRefused(QObject *receiver, QEvent *event)
         return false;
     if (!receiver->isWidgetType())
         return false;
-    QWidget *focus = QApplication::focusWidget();
+    // The window's own focus widget, not the application's: right after a box closes
+    // the window may not be active again yet, and a quick click must still be refused.
+    QWidget *focus = static_cast<QWidget *>(receiver)->window()->focusWidget();
     auto *guard = dynamic_cast<FocusLeaveGuard *>(focus);
     if (!guard)
         return false;
     QWidget *target = focusTargetOfPress(static_cast<QWidget *>(receiver));
-    if (!target || target == focus || target->window() != focus->window())
+    if (!target || target == focus)
         return false;
     return !guard->AllowFocusLeave();
 }

@@ -245,11 +245,19 @@ void TMaskEdit::focusInEvent(QFocusEvent *e)
 {
     takeSelection();
     QLineEdit::focusInEvent(e);
+    const bool visitGoesOn = FVisitGoesOn;
+    FVisitGoesOn = false;
     switch (e->reason()) {
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason:
         // Back from a box or a menu (the field's own error box among them): the same
-        // visit goes on, so Esc must still reach what the field held before it.
+        // visit goes on, so Esc must still reach what the field held before it. But
+        // when the focus was sent here while the window was inactive (a command moved
+        // it after its box), this is a new visit that only arrives late.
+        if (visitGoesOn)
+            break;
+        FEntryContent = FEngine.Content();
+        FEngine.SelectAll();
         break;
     case Qt::MouseFocusReason:
         // The press that gave the focus places the cursor.
@@ -265,6 +273,8 @@ void TMaskEdit::focusInEvent(QFocusEvent *e)
 
 void TMaskEdit::focusOutEvent(QFocusEvent *e)
 {
+    FVisitGoesOn =
+        e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
     QLineEdit::focusOutEvent(e);
     takeSelection();
 }

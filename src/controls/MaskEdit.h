@@ -74,5 +74,7 @@ private:
     TMaskEngine FEngine;
     // What the field held when the focus last came in from another control.
     QString FEntryContent;
+    // The focus left only because the window lost activation (a box, a menu).
+    bool FVisitGoesOn = false;
     bool FRendering = false;
 };
