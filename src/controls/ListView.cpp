@@ -228,15 +228,9 @@ TListView::TListView(QWidget *parent)
     FHeader->setMinimumSectionSize(0);
     FHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     FHeader->setSortIndicatorShown(false);
-    connect(FHeader, &QHeaderView::sectionResized, this, [this] {
-        updateGeometries();
-        viewport()->update();
-    });
-    connect(FHeader, &QHeaderView::sectionCountChanged, this, [this] {
-        updateGeometries();
-        viewport()->update();
-    });
-    connect(FHeader, &QHeaderView::geometriesChanged, this, &TListView::updateGeometries);
+    connect(FHeader, &QHeaderView::sectionResized, this, &TListView::scheduleGeometries);
+    connect(FHeader, &QHeaderView::sectionCountChanged, this, &TListView::scheduleGeometries);
+    connect(FHeader, &QHeaderView::geometriesChanged, this, &TListView::scheduleGeometries);
     connect(FHeader, &QHeaderView::sectionHandleDoubleClicked, this,
             &TListView::resizeColumnToContents);
     connect(FModel, &QAbstractItemModel::rowsRemoved, this,
@@ -244,6 +238,14 @@ TListView::TListView(QWidget *parent)
 
     applyRowHeight();
     hideInactiveHighlight();
+}
+
+TListView::~TListView()
+{
+    // The base classes take the header and the model down after this object's timer is
+    // gone; a signal from them then must not start it again.
+    FHeader->disconnect(this);
+    FModel->disconnect(this);
 }
 
 int TListView::SelectedIndex() const
@@ -545,10 +547,17 @@ void TListView::rowsInserted(const QModelIndex &parent, int start, int end)
     rowsChanged(start);
 }
 
-void TListView::rowsChanged(int first)
+void TListView::scheduleGeometries()
 {
     // Every range change of a scroll bar queues an event, so a fill of a million rows
     // would queue a million; the scroll bars catch up once control returns to the loop.
+    if (!FGeometryTimer.isActive())
+        FGeometryTimer.start(0, this);
+    viewport()->update();
+}
+
+void TListView::rowsChanged(int first)
+{
     if (!FGeometryTimer.isActive())
         FGeometryTimer.start(0, this);
     // Rows added or taken out below the viewport move nothing in view.
@@ -665,8 +674,7 @@ void TListView::focusOutEvent(QFocusEvent *event)
 void TListView::applyRowHeight()
 {
     FRowHeight = std::max(1, fontMetrics().height() + 4);
-    updateGeometries();
-    viewport()->update();
+    scheduleGeometries();
 }
 
 void TListView::hideInactiveHighlight()

@@ -130,6 +130,7 @@ class TListView : public QAbstractItemView
 
 public:
     explicit TListView(QWidget *parent = nullptr);
+    ~TListView() override;
 
     TListItems Items() { return TListItems(this); }
     // The selected row's position, or -1 when none is selected.
@@ -189,6 +190,7 @@ private:
     // The first and last row any part of which shows, or first > last when none does.
     int firstVisibleRow() const;
     int lastVisibleRow() const;
+    void scheduleGeometries();
     void rowsChanged(int first);
 
     TListModel *FModel;
