@@ -175,10 +175,13 @@ void tst_Window::listSettings()
         QCOMPARE(header->sectionResizeMode(c), QHeaderView::Interactive);
     }
     QVERIFY(header->isVisible());
-    QVERIFY(!lv->verticalHeader()->isVisible());
+    // No row header: the column header is the list's only one, and the rows start at the
+    // list's left edge.
+    for (const QHeaderView *h : lv->findChildren<QHeaderView *>())
+        QCOMPARE(h->orientation(), Qt::Horizontal);
+    QCOMPARE(header->geometry().left(), lv->viewport()->geometry().left());
     QVERIFY(!header->sectionsClickable());
-    QVERIFY(!lv->isSortingEnabled());
-    QVERIFY(!lv->showGrid());
+    QVERIFY(!header->isSortIndicatorShown());
     QCOMPARE(lv->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(lv->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(lv->editTriggers(), QAbstractItemView::NoEditTriggers);
