@@ -1,0 +1,311 @@
+#include "forms/FormFixture.h"
+#include "support/BoxWatcher.h"
+#include "support/TestMain.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+// Text no one should type, given to the real window the way a user can give it: pasted
+// with Ctrl+V, or keyed in as a keyboard layout or input method delivers it. Each row
+// says what the field then shows and what saving it brings; around it the test checks
+// that the program goes on and that the register is intact: the row saved before is
+// untouched, a new row holds exactly what the fields held and reads back the same.
+class tst_Hostile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void hostileInput_data();
+    void hostileInput();
+
+private:
+    void paste(QWidget *field, const QString &text);
+    void key(QWidget *field, const QString &text);
+    void enterField(QWidget *field);
+    FormFixture f;
+};
+
+namespace {
+
+const QString kSaved = QStringLiteral("Cadastro realizado com sucesso!");
+const QStringList kEarlierRow{QStringLiteral("1"), QStringLiteral("Bia Prado"),
+                              QStringLiteral("11122233344"), QStringLiteral("01/01/2000")};
+
+// Large texts make QCOMPARE's own message useless; say where they part instead.
+QByteArray difference(const QString &actual, const QString &expected)
+{
+    qsizetype at = 0;
+    while (at < actual.size() && at < expected.size() && actual.at(at) == expected.at(at))
+        ++at;
+    const auto unitAt = [at](const QString &s) {
+        return at < s.size() ? QString::number(s.at(at).unicode(), 16) : QStringLiteral("end");
+    };
+    return QStringLiteral("%1 units against %2 expected; first difference at %3 (%4 against %5)")
+        .arg(actual.size())
+        .arg(expected.size())
+        .arg(at)
+        .arg(unitAt(actual), unitAt(expected))
+        .toUtf8();
+}
+
+// A code point at a time, so that a surrogate pair arrives as one key.
+QStringList keyTexts(const QString &text)
+{
+    QStringList keys;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            keys << text.mid(i++, 2);
+        else
+            keys << text.mid(i, 1);
+    }
+    return keys;
+}
+
+} // namespace
+
+void tst_Hostile::initTestCase()
+{
+    useLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
+
+void tst_Hostile::init()
+{
+    QVERIFY(f.open());
+    BoxWatcher watcher;
+    f.save(kEarlierRow.at(1), kEarlierRow.at(2), QStringLiteral("01012000"));
+    QCOMPARE(watcher.texts(), QStringList{kSaved});
+    QCOMPARE(f.rows(), QList<QStringList>{kEarlierRow});
+}
+
+void tst_Hostile::cleanup()
+{
+    f.close();
+}
+
+// Into a text field by a click and Ctrl+A, so that the new text replaces the old; into
+// the date field by Tab from the CPF, which selects its whole picture.
+void tst_Hostile::enterField(QWidget *field)
+{
+    if (field == f.meDtNasc) {
+        f.click(f.eCPF);
+        QTest::keyClick(f.eCPF, Qt::Key_Tab);
+    } else {
+        f.click(field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    }
+    QCOMPARE(QApplication::focusWidget(), field);
+}
+
+void tst_Hostile::paste(QWidget *field, const QString &text)
+{
+    enterField(field);
+    QGuiApplication::clipboard()->setText(text);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+
+void tst_Hostile::key(QWidget *field, const QString &text)
+{
+    enterField(field);
+    for (const QString &k : keyTexts(text))
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, k, Qt::NoModifier);
+}
+
+void tst_Hostile::hostileInput_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("keyed");
+    QTest::addColumn<QString>("input");
+    // What the field shows afterwards (the date field with "_" for a blank place).
+    QTest::addColumn<QString>("shown");
+    // The boxes a click on "Salvar" then brings, the other fields filled in properly.
+    QTest::addColumn<QStringList>("boxes");
+    // The hostile field's column in the new row; unused when nothing is saved.
+    QTest::addColumn<QString>("savedAs");
+
+    const QString nome = QStringLiteral("eNome");
+    const QString cpf = QStringLiteral("eCPF");
+    const QString date = QStringLiteral("meDtNasc");
+    const QStringList saved{kSaved};
+    const QStringList noName{QStringLiteral("Informe o nome.")};
+    const QStringList noCpf{QStringLiteral("Informe o CPF.")};
+    const QStringList noDate{QStringLiteral("Informe a data de nascimento.")};
+    const QString emptyDate = QStringLiteral("__/__/____");
+
+    QString mebibyte;
+    mebibyte.reserve(1 << 20);
+    while (mebibyte.size() < (1 << 20))
+        mebibyte += QStringLiteral("Ana Souza ");
+    mebibyte.truncate(1 << 20);
+    QTest::newRow("name: 1 MiB pasted, all of it kept")
+        << nome << false << mebibyte << mebibyte << saved << mebibyte;
+
+    const QString controls = QStringLiteral("A\x01"
+                                            "B\x1b"
+                                            "C\x7f"
+                                            "D\x08");
+    QTest::newRow("name: control characters pasted are kept")
+        << nome << false << controls << controls << saved << controls;
+    const QString nul = QString::fromUtf16(u"Ana\0Souza", 9);
+    QTest::newRow("name: NUL inside is kept") << nome << false << nul << nul << saved << nul;
+    const QString lines = QStringLiteral("Ana\tSouza\nSilva\r\n");
+    QTest::newRow("name: tabs and newlines are kept, trailing ones too")
+        << nome << false << lines << lines << saved << lines;
+    QTest::newRow("name: only controls and blanks counts as empty")
+        << nome << false << QStringLiteral("\t\n\r\x01 \x1f") << QStringLiteral("\t\n\r\x01 \x1f")
+        << noName << QString();
+    const QString nuls = QString::fromUtf16(u"\0\0", 2);
+    QTest::newRow("name: only NULs counts as empty")
+        << nome << false << nuls << nuls << noName << QString();
+    const QString emoji =
+        QString::fromUtf16(u"Ana \U0001F600\U0001F44D\U0001F3FD \U0001F1E7\U0001F1F7");
+    QTest::newRow("name: emoji pasted") << nome << false << emoji << emoji << saved << emoji;
+    QTest::newRow("name: emoji keyed in") << nome << true << emoji << emoji << saved << emoji;
+    const QString combining = QString::fromUtf16(u"Jose\u0301 Zoe\u0308 a\u0301\u0323\u0302");
+    QTest::newRow("name: combining marks are kept unnormalised")
+        << nome << true << combining << combining << saved << combining;
+    const QString rtl =
+        QString::fromUtf16(u"\u05D3\u05D5\u05D3 \u0645\u062D\u0645\u062F \u202Eazuos\u202C");
+    QTest::newRow("name: right-to-left text and overrides")
+        << nome << false << rtl << rtl << saved << rtl;
+    const QString invisible = QString::fromUtf16(u"\uFEFF\u200BAna\u200D\u2028");
+    QTest::newRow("name: invisible marks are not blanks")
+        << nome << false << invisible << invisible << saved << invisible;
+    const QString lone = QString::fromUtf16(u"\xDC00"
+                                            "Ana\xD800");
+    QTest::newRow("name: lone surrogates are kept")
+        << nome << false << lone << lone << saved << lone;
+
+    QTest::newRow("cpf: 20 characters pasted, first 11 kept")
+        << cpf << false << QStringLiteral("12345678901234567890") << QStringLiteral("12345678901")
+        << saved << QStringLiteral("12345678901");
+    QTest::newRow("cpf: 1 MiB pasted, first 11 kept")
+        << cpf << false << mebibyte << mebibyte.left(11) << saved << mebibyte.left(11);
+    const QString cpfControls = QString::fromUtf16(u"1\t2\n3\0"
+                                                   "4\r",
+                                                   8);
+    QTest::newRow("cpf: control characters and NUL are kept")
+        << cpf << false << cpfControls << cpfControls << saved << cpfControls;
+    QTest::newRow("cpf: only controls counts as empty")
+        << cpf << false << QStringLiteral("\t\r\n") << QStringLiteral("\t\r\n") << noCpf
+        << QString();
+    const QString cpfEmoji = QString::fromUtf16(u"\U0001F600\U0001F600\U0001F600");
+    QTest::newRow("cpf: three emoji are six of its eleven places")
+        << cpf << false << cpfEmoji << cpfEmoji << saved << cpfEmoji;
+    // The limit counts UTF-16 code units, as the platform's string does: an emoji that
+    // would take the eleventh and twelfth places keeps only its first half.
+    const QString atLimit = QString::fromUtf16(u"1234567890\U0001F600");
+    QTest::newRow("cpf: emoji across the limit is cut at 11 units")
+        << cpf << false << atLimit << atLimit.left(11) << saved << atLimit.left(11);
+    QTest::newRow("cpf: right-to-left text")
+        << cpf << false << QString::fromUtf16(u"\u0661\u0662\u0663-\u05D0")
+        << QString::fromUtf16(u"\u0661\u0662\u0663-\u05D0") << saved
+        << QString::fromUtf16(u"\u0661\u0662\u0663-\u05D0");
+
+    QTest::newRow("date: letters are refused")
+        << date << false << QStringLiteral("abcdefgh") << emptyDate << noDate << QString();
+    QTest::newRow("date: digits and letters mixed, the whole paste is refused")
+        << date << false << QStringLiteral("25ab121990") << emptyDate << noDate << QString();
+    QTest::newRow("date: full date with another separator is refused")
+        << date << false << QStringLiteral("25-12-1990") << emptyDate << noDate << QString();
+    QTest::newRow("date: 40 digits do not fit and are refused")
+        << date << false << QString(40, u'7') << emptyDate << noDate << QString();
+    QTest::newRow("date: 40 characters of text are refused")
+        << date << false << QStringLiteral("x").repeated(40) << emptyDate << noDate << QString();
+    QTest::newRow("date: tab and NUL are refused") << date << false
+                                                   << QString::fromUtf16(u"25\t12\0"
+                                                                         "1990",
+                                                                         11)
+                                                   << emptyDate << noDate << QString();
+    QTest::newRow("date: other scripts' digits are refused")
+        << date << false << QString::fromUtf16(u"\u0662\u0665\uFF11\uFF12\u0967\u0669\u0669\u0966")
+        << emptyDate << noDate << QString();
+    QTest::newRow("date: the locale's own form is taken")
+        << date << false << QStringLiteral("25/12/1990") << QStringLiteral("25/12/1990") << saved
+        << QStringLiteral("25/12/1990");
+    QTest::newRow("date: a copied field with blanks, newline at the end")
+        << date << false << QStringLiteral("_5/_3/1990\r\n") << QStringLiteral("_5/_3/1990")
+        << saved << QStringLiteral("05/03/1990");
+    QTest::newRow("date: digits only fill the places in order")
+        << date << false << QStringLiteral("31121999") << QStringLiteral("31/12/1999") << saved
+        << QStringLiteral("31/12/1999");
+}
+
+void tst_Hostile::hostileInput()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, keyed);
+    QFETCH(QString, input);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, savedAs);
+
+    QWidget *target = f.form->findChild<QWidget *>(field);
+    QVERIFY(target);
+    BoxWatcher watcher;
+    const QString nome = QStringLiteral("Ana");
+    const QString cpf = QStringLiteral("123");
+    const QString date = QStringLiteral("25/12/1990");
+
+    // The fields before the hostile one are filled first, those after it afterwards.
+    if (target != f.eNome)
+        f.typeInto(f.eNome, nome);
+    if (target == f.meDtNasc)
+        f.typeInto(f.eCPF, cpf);
+    if (keyed)
+        key(target, input);
+    else
+        paste(target, input);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(watcher.texts(), QStringList{});
+
+    const QString actual = target == f.meDtNasc ? f.meDtNasc->displayText()
+                                                : qobject_cast<QLineEdit *>(target)->text();
+    QVERIFY2(actual == shown, difference(actual, shown).constData());
+
+    if (target == f.eNome)
+        f.typeInto(f.eCPF, cpf);
+    if (target != f.meDtNasc)
+        f.typeDate(QStringLiteral("25121990"));
+    f.click(f.btnSalvar);
+    QCOMPARE(watcher.texts(), boxes);
+
+    // The row saved before is untouched and still reads back as it was saved.
+    QCOMPARE(f.rowTexts(0), kEarlierRow);
+    const bool saved = boxes == QStringList{kSaved};
+    QCOMPARE(f.lvConsulta->model()->rowCount(), saved ? 2 : 1);
+    if (saved) {
+        const QStringList row = f.rowTexts(1);
+        QCOMPARE(row.size(), 4);
+        QCOMPARE(row.at(0), QStringLiteral("2"));
+        const QString &nomeSaved = target == f.eNome ? savedAs : nome;
+        const QString &cpfSaved = target == f.eCPF ? savedAs : cpf;
+        const QString &dateSaved = target == f.meDtNasc ? savedAs : date;
+        QVERIFY2(row.at(1) == nomeSaved, difference(row.at(1), nomeSaved).constData());
+        QCOMPARE(row.at(2), cpfSaved);
+        QCOMPARE(row.at(3), dateSaved);
+
+        f.clickRow(1);
+        QVERIFY2(f.eNome->text() == nomeSaved, difference(f.eNome->text(), nomeSaved).constData());
+        QCOMPARE(f.eCPF->text(), cpfSaved);
+        QCOMPARE(f.meDtNasc->Text(), dateSaved);
+    }
+
+    f.clickRow(0);
+    QCOMPARE(f.eNome->text(), kEarlierRow.at(1));
+    QCOMPARE(f.eCPF->text(), kEarlierRow.at(2));
+    QCOMPARE(f.meDtNasc->Text(), kEarlierRow.at(3));
+    if (saved) {
+        f.clickRow(1);
+        f.click(f.btnRemover);
+    }
+    QCOMPARE(watcher.texts(), boxes);
+    QCOMPARE(f.rows(), QList<QStringList>{kEarlierRow});
+}
+
+TARVI_TEST_MAIN(tst_Hostile)
+#include "tst_hostile.moc"
