@@ -31,7 +31,7 @@ fail() {
     exit 1
 }
 
-QT_QPA_PLATFORMTHEME= LANG=C.UTF-8 \
+QT_QPA_PLATFORMTHEME='' LANG=C.UTF-8 \
     valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect \
     --errors-for-leak-kinds=definite,indirect --num-callers=50 --child-silent-after-fork=yes \
     --suppressions=scripts/memcheck.supp --xml=yes --xml-file="$out/memcheck.xml" \
