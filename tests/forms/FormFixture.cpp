@@ -9,6 +9,18 @@ void useLocale(const QLocale &locale)
     QCoreApplication::sendEvent(qApp, &changed);
 }
 
+QStringList keyTexts(const QString &text)
+{
+    QStringList keys;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            keys << text.mid(i++, 2);
+        else
+            keys << text.mid(i, 1);
+    }
+    return keys;
+}
+
 bool FormFixture::open()
 {
     form = std::make_unique<TfrmMain>();

@@ -15,6 +15,10 @@
 // regional settings change.
 void useLocale(const QLocale &locale);
 
+// The keys that type a text: a code point at a time, so that a surrogate pair arrives
+// as one key.
+QStringList keyTexts(const QString &text);
+
 // A fresh main window per test, shown and active, with its controls found by the
 // names the program gives them.
 struct FormFixture

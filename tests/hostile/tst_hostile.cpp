@@ -52,19 +52,6 @@ QByteArray difference(const QString &actual, const QString &expected)
         .toUtf8();
 }
 
-// A code point at a time, so that a surrogate pair arrives as one key.
-QStringList keyTexts(const QString &text)
-{
-    QStringList keys;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            keys << text.mid(i++, 2);
-        else
-            keys << text.mid(i, 1);
-    }
-    return keys;
-}
-
 } // namespace
 
 void tst_Hostile::initTestCase()

@@ -319,19 +319,6 @@ const QList<QString> &pastedTexts()
     return list;
 }
 
-// A code point at a time, so that a surrogate pair arrives as one key.
-QStringList keysOf(const QString &text)
-{
-    QStringList keys;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            keys << text.mid(i++, 2);
-        else
-            keys << text.mid(i, 1);
-    }
-    return keys;
-}
-
 QString visible(const QString &s)
 {
     QString out;
@@ -469,7 +456,7 @@ QString Session::textIntoField()
 
 void Session::keyIn(QString &field, const QString &text, int limit)
 {
-    for (const QString &k : keysOf(text)) {
+    for (const QString &k : keyTexts(text)) {
         if (QWidget *w = focused())
             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, k, Qt::NoModifier);
         m.type(field, k, limit);
