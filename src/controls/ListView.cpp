@@ -1,14 +1,17 @@
 #include "ListView.h"
 
+#include "Application.h"
+
+#include <QAccessible>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyleOptionViewItem>
+#include <QStyleOptionFocusRect>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <climits>
 #include <iterator>
 
 TListModel::TListModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -207,45 +210,85 @@ int TListItems::Count() const
     return FView->listModel()->rowCount();
 }
 
-TListView::TListView(QWidget *parent)
-    : QAbstractItemView(parent), FModel(new TListModel(this)),
-      FHeader(new QHeaderView(Qt::Horizontal, this))
+namespace {
+
+// Draws a cell from only as much of its text as the cell can show: laying out a text of a
+// million characters to show a few dozen of them would stall every paint of its row. The
+// model keeps the whole text, for reading back and for assistive tools.
+class TListDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        // The list frames the current row as a whole, not the current cell.
+        QStyleOptionViewItem cell = option;
+        cell.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, cell, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // No character is narrower than a pixel; twice the width keeps room for the
+        // narrowest and for the ellipsis that marks the cut. Without a cell (a size hint),
+        // a bound wider than any screen.
+        const qsizetype width = option->rect.width();
+        const qsizetype keep = width > 0 ? 2 * width + 8 : 8192;
+        if (option->text.size() > keep) {
+            qsizetype cut = keep;
+            if (option->text.at(cut - 1).isHighSurrogate())
+                --cut;
+            option->text.truncate(cut);
+        }
+    }
+};
+
+} // namespace
+
+TListView::TListView(QWidget *parent) : QTableView(parent), FModel(new TListModel(this))
 {
     setModel(FModel);
+    setItemDelegate(new TListDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
     // Tab leaves the list instead of walking its cells.
     setTabKeyNavigation(false);
     setFocusPolicy(Qt::StrongFocus);
 
-    FHeader->setModel(FModel);
-    FHeader->setSectionsClickable(false);
-    FHeader->setHighlightSections(false);
-    FHeader->setSectionsMovable(false);
-    FHeader->setSectionResizeMode(QHeaderView::Interactive);
-    FHeader->setStretchLastSection(false);
-    FHeader->setMinimumSectionSize(0);
-    FHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    FHeader->setSortIndicatorShown(false);
-    connect(FHeader, &QHeaderView::sectionResized, this, &TListView::scheduleGeometries);
-    connect(FHeader, &QHeaderView::sectionCountChanged, this, &TListView::scheduleGeometries);
-    connect(FHeader, &QHeaderView::geometriesChanged, this, &TListView::scheduleGeometries);
-    connect(FHeader, &QHeaderView::sectionHandleDoubleClicked, this,
-            &TListView::resizeColumnToContents);
-    connect(FModel, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex &, int first, int) { rowsChanged(first); });
+    QHeaderView *rows = verticalHeader();
+    rows->hide();
+    // One height for every row: the view never asks a row for its size.
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+
+    QHeaderView *header = horizontalHeader();
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setSectionsMovable(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(0);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSortIndicatorShown(false);
+
+    // The column header and the scroll bars only show and move the rows: a press on them
+    // takes the keyboard focus from no other control.
+    for (QWidget *part :
+         {static_cast<QWidget *>(header), static_cast<QWidget *>(horizontalScrollBar()),
+          static_cast<QWidget *>(verticalScrollBar())})
+        part->setProperty(TApplication::kPressTakesNoFocus, true);
 
     applyRowHeight();
     hideInactiveHighlight();
-}
-
-TListView::~TListView()
-{
-    // The base classes take the header and the model down after this object's timer is
-    // gone; a signal from them then must not start it again.
-    FHeader->disconnect(this);
-    FModel->disconnect(this);
 }
 
 int TListView::SelectedIndex() const
@@ -272,349 +315,72 @@ QStringList TListView::columnWidths() const
 void TListView::setColumnWidths(const QStringList &widths)
 {
     FColumnWidths = widths;
-    for (int i = 0; i < widths.size(); ++i)
+    for (int i = 0; i < widths.size() && i < FModel->columnCount(); ++i)
         setColumnWidth(i, widths.at(i).toInt());
 }
 
-int TListView::columnWidth(int column) const
+QModelIndex TListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
-    return FHeader->sectionSize(column);
+    // Whole rows are selected, so Home and End go to the first and the last row, not to
+    // the first and last cell of the row.
+    if (cursorAction == MoveHome || cursorAction == MoveEnd)
+        modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(cursorAction, modifiers);
 }
 
-void TListView::setColumnWidth(int column, int width)
+QRect TListView::rowRect(int row) const
 {
-    FHeader->resizeSection(column, width);
-}
-
-void TListView::selectRow(int row)
-{
-    const QModelIndex index = FModel->index(row, 0);
-    if (!index.isValid())
-        return;
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                 QItemSelectionModel::Rows);
-}
-
-int TListView::rowsPerPage() const
-{
-    return std::max(1, viewport()->height() / FRowHeight);
-}
-
-int TListView::firstVisibleRow() const
-{
-    return verticalOffset() / FRowHeight;
-}
-
-int TListView::lastVisibleRow() const
-{
-    const int last = (verticalOffset() + viewport()->height() - 1) / FRowHeight;
-    return std::min(last, FModel->rowCount() - 1);
-}
-
-QRect TListView::visualRect(const QModelIndex &index) const
-{
-    if (!index.isValid() || index.model() != FModel || index.row() >= FModel->rowCount() ||
-        FHeader->isSectionHidden(index.column()))
+    if (row < 0 || row >= FModel->rowCount() || FModel->columnCount() == 0)
         return {};
-    return QRect(FHeader->sectionViewportPosition(index.column()),
-                 index.row() * FRowHeight - verticalOffset(), FHeader->sectionSize(index.column()),
-                 FRowHeight);
+    const QHeaderView *header = horizontalHeader();
+    const int left = header->sectionViewportPosition(header->logicalIndex(0));
+    const int right = left + header->length();
+    return QRect(left, rowViewportPosition(row), right - left, rowHeight(row));
 }
 
-void TListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+void TListView::updateRow(int row)
 {
-    if (!index.isValid() || index.model() != FModel)
-        return;
-    // The scroll bar's range must already count rows added since control last returned
-    // to the event loop.
-    if (FGeometryTimer.isActive())
-        updateGeometries();
-    // The vertical scroll bar counts rows, not pixels.
-    const int row = index.row();
-    const int page = rowsPerPage();
-    QScrollBar *rows = verticalScrollBar();
-    const int top = rows->value();
-    switch (hint) {
-    case EnsureVisible:
-        if (row < top)
-            rows->setValue(row);
-        else if (row >= top + page)
-            rows->setValue(row - page + 1);
-        break;
-    case PositionAtTop:
-        rows->setValue(row);
-        break;
-    case PositionAtBottom:
-        rows->setValue(row - page + 1);
-        break;
-    case PositionAtCenter:
-        rows->setValue(row - page / 2);
-        break;
-    }
-
-    if (FHeader->isSectionHidden(index.column()))
-        return;
-    const int left = FHeader->sectionPosition(index.column());
-    const int right = left + FHeader->sectionSize(index.column());
-    QScrollBar *across = horizontalScrollBar();
-    const int width = viewport()->width();
-    if (left < across->value())
-        across->setValue(left);
-    else if (right > across->value() + width)
-        across->setValue(std::min(left, right - width));
+    const QRect r = rowRect(row);
+    if (r.isValid())
+        viewport()->update(r.intersected(viewport()->rect()));
 }
 
-QModelIndex TListView::indexAt(const QPoint &point) const
+void TListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    if (point.y() < 0)
-        return {};
-    const int row = (point.y() + verticalOffset()) / FRowHeight;
-    const int column = FHeader->logicalIndexAt(point.x());
-    if (row >= FModel->rowCount() || column < 0)
-        return {};
-    return FModel->index(row, column);
-}
-
-int TListView::sizeHintForRow(int) const
-{
-    return FRowHeight;
-}
-
-int TListView::sizeHintForColumn(int column) const
-{
-    // Measuring every row of a large register would take seconds; the rows in view are
-    // the ones the user is looking at.
-    if (column < 0 || column >= FModel->columnCount())
-        return -1;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    int widest = 0;
-    for (int row = firstVisibleRow(); row <= lastVisibleRow(); ++row) {
-        const QModelIndex index = FModel->index(row, column);
-        widest = std::max(widest, itemDelegateForIndex(index)->sizeHint(option, index).width());
-    }
-    return widest;
-}
-
-void TListView::resizeColumnToContents(int column)
-{
-    const int contents = sizeHintForColumn(column);
-    const int caption = FHeader->sectionSizeHint(column);
-    FHeader->resizeSection(column, std::max(contents, caption));
-}
-
-QModelIndex TListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
-{
-    const int rows = FModel->rowCount();
-    if (rows == 0 || FModel->columnCount() == 0)
-        return {};
-    const QModelIndex current = currentIndex();
-    if (!current.isValid())
-        return FModel->index(0, 0);
-    int row = current.row();
-    switch (cursorAction) {
-    case MoveUp:
-    case MovePrevious:
-        --row;
-        break;
-    case MoveDown:
-    case MoveNext:
-        ++row;
-        break;
-    case MovePageUp:
-        row -= rowsPerPage();
-        break;
-    case MovePageDown:
-        row += rowsPerPage();
-        break;
-    case MoveHome:
-        row = 0;
-        break;
-    case MoveEnd:
-        row = rows - 1;
-        break;
-    case MoveLeft:
-        // Whole rows are selected, so sideways keys only bring hidden columns into view.
-        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        return current;
-    case MoveRight:
-        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        return current;
-    }
-    return FModel->index(std::clamp(row, 0, rows - 1), current.column());
-}
-
-int TListView::horizontalOffset() const
-{
-    return horizontalScrollBar()->value();
-}
-
-int TListView::verticalOffset() const
-{
-    return verticalScrollBar()->value() * FRowHeight;
-}
-
-bool TListView::isIndexHidden(const QModelIndex &index) const
-{
-    return FHeader->isSectionHidden(index.column());
-}
-
-void TListView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
-{
-    const int rows = FModel->rowCount();
-    const int columns = FModel->columnCount();
-    const QRect r = rect.normalized();
-    const int top = std::max(0, (r.top() + verticalOffset()) / FRowHeight);
-    const int bottom = std::min(rows - 1, (r.bottom() + verticalOffset()) / FRowHeight);
-    if (r.bottom() < 0 || top > bottom || columns == 0) {
-        selectionModel()->select(QItemSelection(), command);
-        return;
-    }
-    selectionModel()->select(
-        QItemSelection(FModel->index(top, 0), FModel->index(bottom, columns - 1)), command);
-}
-
-QRegion TListView::visualRegionForSelection(const QItemSelection &selection) const
-{
-    // Only the rows in view: a range may reach far outside it.
-    const int first = firstVisibleRow();
-    const int last = lastVisibleRow();
-    QRegion region;
-    for (const QItemSelectionRange &range : selection) {
-        if (!range.isValid() || range.model() != FModel)
-            continue;
-        const int top = std::max(range.top(), first);
-        const int bottom = std::min(range.bottom(), last);
-        if (top > bottom)
-            continue;
-        int left = INT_MAX;
-        int right = INT_MIN;
-        for (int c = range.left(); c <= range.right(); ++c) {
-            if (FHeader->isSectionHidden(c))
-                continue;
-            const int x = FHeader->sectionViewportPosition(c);
-            left = std::min(left, x);
-            right = std::max(right, x + FHeader->sectionSize(c));
-        }
-        if (left >= right)
-            continue;
-        region += QRect(left, top * FRowHeight - verticalOffset(), right - left,
-                        (bottom - top + 1) * FRowHeight);
-    }
-    return region;
-}
-
-void TListView::updateGeometries()
-{
-    // Moving the viewport margins resizes the viewport, which comes back here.
-    if (FInGeometries)
-        return;
-    FInGeometries = true;
-    FGeometryTimer.stop();
-    const int headerHeight = FHeader->isHidden()
-                                 ? 0
-                                 : std::clamp(FHeader->sizeHint().height(),
-                                              FHeader->minimumHeight(), FHeader->maximumHeight());
-    setViewportMargins(0, headerHeight, 0, 0);
-    const QRect area = viewport()->geometry();
-    FHeader->setGeometry(area.left(), area.top() - headerHeight, area.width(), headerHeight);
-
-    const int page = rowsPerPage();
-    QScrollBar *rows = verticalScrollBar();
-    rows->setSingleStep(1);
-    rows->setPageStep(page);
-    rows->setRange(0, std::max(0, FModel->rowCount() - page));
-
-    QScrollBar *across = horizontalScrollBar();
-    across->setSingleStep(std::max(1, fontMetrics().averageCharWidth() * 2));
-    across->setPageStep(area.width());
-    across->setRange(0, std::max(0, FHeader->length() - area.width()));
-    FHeader->setOffset(across->value());
-
-    FInGeometries = false;
-    QAbstractItemView::updateGeometries();
-}
-
-void TListView::scrollContentsBy(int dx, int dy)
-{
-    FHeader->setOffset(horizontalScrollBar()->value());
-    QAbstractItemView::scrollContentsBy(dx, dy * FRowHeight);
-}
-
-void TListView::rowsInserted(const QModelIndex &parent, int start, int end)
-{
-    QAbstractItemView::rowsInserted(parent, start, end);
-    rowsChanged(start);
-}
-
-void TListView::scheduleGeometries()
-{
-    // Every range change of a scroll bar queues an event, so a fill of a million rows
-    // would queue a million; the scroll bars catch up once control returns to the loop.
-    if (!FGeometryTimer.isActive())
-        FGeometryTimer.start(0, this);
-    viewport()->update();
-}
-
-void TListView::rowsChanged(int first)
-{
-    if (!FGeometryTimer.isActive())
-        FGeometryTimer.start(0, this);
-    // Rows added or taken out below the viewport move nothing in view.
-    if (first <= (verticalOffset() + viewport()->height()) / FRowHeight)
-        viewport()->update();
-}
-
-void TListView::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == FGeometryTimer.timerId())
-        updateGeometries();
-    else
-        QAbstractItemView::timerEvent(event);
+    QTableView::currentChanged(current, previous);
+    // The focus frame spans the row, so the whole of both rows is drawn again.
+    if (previous.isValid())
+        updateRow(previous.row());
+    if (current.isValid())
+        updateRow(current.row());
 }
 
 void TListView::paintEvent(QPaintEvent *event)
 {
-    const int rows = FModel->rowCount();
-    const int columns = FModel->columnCount();
-    if (rows == 0 || columns == 0)
+    QTableView::paintEvent(event);
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !(hasFocus() || viewport()->hasFocus()))
+        return;
+    const QRect r = rowRect(current.row());
+    if (!r.isValid() || !r.intersects(event->rect()))
         return;
     QPainter painter(viewport());
-    const QRect area = event->rect();
-    const int offset = verticalOffset();
-    const int first = std::max(0, (area.top() + offset) / FRowHeight);
-    const int last = std::min(rows - 1, (area.bottom() + offset) / FRowHeight);
-
-    QStyleOptionViewItem base;
-    initViewItemOption(&base);
-    const QModelIndex current = currentIndex();
-    const bool focused = hasFocus() || viewport()->hasFocus();
-    const QItemSelectionModel *selection = selectionModel();
-    for (int visual = 0; visual < columns; ++visual) {
-        const int column = FHeader->logicalIndex(visual);
-        if (FHeader->isSectionHidden(column))
-            continue;
-        const int x = FHeader->sectionViewportPosition(column);
-        const int width = FHeader->sectionSize(column);
-        if (width <= 0 || x + width <= area.left() || x > area.right())
-            continue;
-        for (int row = first; row <= last; ++row) {
-            const QModelIndex index = FModel->index(row, column);
-            QStyleOptionViewItem option = base;
-            option.rect = QRect(x, row * FRowHeight - offset, width, FRowHeight);
-            if (selection->isSelected(index))
-                option.state |= QStyle::State_Selected;
-            if (focused && index == current)
-                option.state |= QStyle::State_HasFocus;
-            style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
-            itemDelegateForIndex(index)->paint(&painter, option, index);
-        }
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = r;
+    frame.state |= QStyle::State_HasFocus;
+    if (selectionModel()->isRowSelected(current.row(), {})) {
+        frame.state |= QStyle::State_Selected;
+        frame.backgroundColor = palette().color(QPalette::Active, QPalette::Highlight);
+    } else {
+        frame.backgroundColor = palette().color(QPalette::Active, QPalette::Base);
     }
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }
 
 void TListView::mousePressEvent(QMouseEvent *event)
 {
-    QAbstractItemView::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
     // Qt 6.4 clears the selection for a click on no row only when the button comes up,
     // and later releases stop doing it at all; the list lets go of its row either way.
     if (!indexAt(event->position().toPoint()).isValid())
@@ -624,14 +390,14 @@ void TListView::mousePressEvent(QMouseEvent *event)
 void TListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     FDoubleClickPending = true;
-    QAbstractItemView::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 void TListView::mouseReleaseEvent(QMouseEvent *event)
 {
     // The base class settles the selection first, so the handler sees the selection the
     // click produced.
-    QAbstractItemView::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
     const bool endsDoubleClick = FDoubleClickPending;
     FDoubleClickPending = false;
     if (event->button() == Qt::LeftButton && !endsDoubleClick &&
@@ -641,7 +407,7 @@ void TListView::mouseReleaseEvent(QMouseEvent *event)
 
 void TListView::changeEvent(QEvent *event)
 {
-    QAbstractItemView::changeEvent(event);
+    QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         applyRowHeight();
     else if (event->type() == QEvent::PaletteChange)
@@ -650,7 +416,7 @@ void TListView::changeEvent(QEvent *event)
 
 void TListView::initViewItemOption(QStyleOptionViewItem *option) const
 {
-    QAbstractItemView::initViewItemOption(option);
+    QTableView::initViewItemOption(option);
     // The selection fills the whole cell, not just the text.
     option->showDecorationSelected = true;
     // Rows are drawn with the inactive colours, which show no selection, whenever the
@@ -661,20 +427,38 @@ void TListView::initViewItemOption(QStyleOptionViewItem *option) const
 
 void TListView::focusInEvent(QFocusEvent *event)
 {
-    QAbstractItemView::focusInEvent(event);
+    QTableView::focusInEvent(event);
     viewport()->update();
+    // Qt announces the list itself right after this handler; the current row comes after
+    // it, so that a screen reader lands on the row.
+    if (QAccessible::isActive())
+        QMetaObject::invokeMethod(this, &TListView::announceCurrent, Qt::QueuedConnection);
 }
 
 void TListView::focusOutEvent(QFocusEvent *event)
 {
-    QAbstractItemView::focusOutEvent(event);
+    QTableView::focusOutEvent(event);
     viewport()->update();
+}
+
+void TListView::announceCurrent()
+{
+    const QModelIndex current = currentIndex();
+    if (!hasFocus() || !current.isValid())
+        return;
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+    QAccessibleInterface *cell = cells ? cells->cellAt(current.row(), current.column()) : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(table->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
 }
 
 void TListView::applyRowHeight()
 {
-    FRowHeight = std::max(1, fontMetrics().height() + 4);
-    scheduleGeometries();
+    verticalHeader()->setDefaultSectionSize(std::max(1, fontMetrics().height() + 4));
 }
 
 void TListView::hideInactiveHighlight()

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QAbstractItemView>
 #include <QAbstractTableModel>
-#include <QBasicTimer>
 #include <QStringList>
+#include <QTableView>
 
 #include <array>
 #include <vector>
 
-class QHeaderView;
 class TListView;
 class TListItems;
 
@@ -37,8 +35,6 @@ public:
     void setText(int row, int column, const QString &text);
     int textCount(int row) const;
 
-private:
-public:
     // Texts a row can hold: the caption and up to seven sub-items.
     static constexpr int kMaxTexts = 8;
 
@@ -116,13 +112,13 @@ private:
     TListView *FView;
 };
 
-// A report-style list: column headers, whole-row single selection, no editing, no
-// sorting. Click() comes once for each left click in the rows' area, on a row or on
-// the empty space below them, after the click has set the selection.
+// A report-style list on Qt's table view: column headers, whole-row single selection, no
+// editing, no sorting, no grid. Click() comes once for each left click in the rows' area,
+// on a row or on the empty space below them, after the click has set the selection.
 //
-// Rows share one height and have no header of their own, so a row's place is arithmetic
-// and inserting or removing a row costs the same at any size of the register.
-class TListView : public QAbstractItemView
+// Rows share one fixed height, so the view never measures a row; what the register costs
+// at scale lives in TListModel.
+class TListView : public QTableView
 {
     Q_OBJECT
     Q_PROPERTY(QStringList columns READ columns WRITE setColumns)
@@ -130,7 +126,6 @@ class TListView : public QAbstractItemView
 
 public:
     explicit TListView(QWidget *parent = nullptr);
-    ~TListView() override;
 
     TListItems Items() { return TListItems(this); }
     // The selected row's position, or -1 when none is selected.
@@ -144,34 +139,12 @@ public:
     QStringList columnWidths() const;
     void setColumnWidths(const QStringList &widths);
 
-    QHeaderView *horizontalHeader() const { return FHeader; }
-    int columnWidth(int column) const;
-    void setColumnWidth(int column, int width);
-    int rowHeight() const { return FRowHeight; }
-    // Makes the row current and the only one selected.
-    void selectRow(int row);
-
-    QRect visualRect(const QModelIndex &index) const override;
-    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
-    QModelIndex indexAt(const QPoint &point) const override;
-    int sizeHintForRow(int row) const override;
-    int sizeHintForColumn(int column) const override;
-
 Q_SIGNALS:
     void Click();
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
-    int horizontalOffset() const override;
-    int verticalOffset() const override;
-    bool isIndexHidden(const QModelIndex &index) const override;
-    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
-    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
-    void updateGeometries() override;
-    void scrollContentsBy(int dx, int dy) override;
-    void rowsInserted(const QModelIndex &parent, int start, int end) override;
-
-    void timerEvent(QTimerEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -184,20 +157,12 @@ protected:
 private:
     void hideInactiveHighlight();
     void applyRowHeight();
-    void resizeColumnToContents(int column);
-    // Rows that fit whole in the viewport, at least one.
-    int rowsPerPage() const;
-    // The first and last row any part of which shows, or first > last when none does.
-    int firstVisibleRow() const;
-    int lastVisibleRow() const;
-    void scheduleGeometries();
-    void rowsChanged(int first);
+    // The visible part of a row, across every column.
+    QRect rowRect(int row) const;
+    void updateRow(int row);
+    void announceCurrent();
 
     TListModel *FModel;
-    QHeaderView *FHeader;
     QStringList FColumnWidths;
-    int FRowHeight = 1;
     bool FDoubleClickPending = false;
-    bool FInGeometries = false;
-    QBasicTimer FGeometryTimer;
 };

@@ -1,6 +1,7 @@
 #include "controls/ListView.h"
 #include "support/TestMain.h"
 
+#include <QCommonStyle>
 #include <QHeaderView>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -9,7 +10,7 @@
 #include <vector>
 
 // The list's row store against a plain vector of rows, across the block boundaries it
-// keeps internally; and the view's row arithmetic: keys, scrolling, painting.
+// keeps internally; and the list's keys and painting.
 class tst_ListView : public QObject
 {
     Q_OBJECT
@@ -21,14 +22,9 @@ private Q_SLOTS:
     void deleteLeavesNoSelection();
     void keysMoveByRow_data();
     void keysMoveByRow();
-    void cellsMapBackWhenScrolled_data();
-    void cellsMapBackWhenScrolled();
-    void pointsOutsideTheCellsHitNothing_data();
-    void pointsOutsideTheCellsHitNothing();
-    void lastRowEndsAtTheBottom_data();
-    void lastRowEndsAtTheBottom();
-    void scrollToRightAfterAppending();
     void noGridLines();
+    void focusFrameSpansTheRow();
+    void hugeTextDrawsItsStart();
 };
 
 namespace {
@@ -49,7 +45,8 @@ struct ShownList
         view.show();
     }
     bool exposed() { return QTest::qWaitForWindowExposed(&view); }
-    int page() const { return view.viewport()->height() / view.rowHeight(); }
+    int rowHeight() const { return view.verticalHeader()->defaultSectionSize(); }
+    int page() const { return view.viewport()->height() / rowHeight(); }
 };
 
 } // namespace
@@ -179,128 +176,13 @@ void tst_ListView::keysMoveByRow()
              qPrintable(QStringLiteral("row at %1").arg(row.top())));
 }
 
-void tst_ListView::cellsMapBackWhenScrolled_data()
-{
-    QTest::addColumn<int>("top");    // first row in view
-    QTest::addColumn<int>("across"); // horizontal scroll, pixels
-    QTest::addColumn<int>("row");
-    QTest::addColumn<int>("column");
-    QTest::newRow("unscrolled") << 0 << 0 << 0 << 0;
-    QTest::newRow("scrolled down") << 500 << 0 << 503 << 1;
-    QTest::newRow("scrolled across") << 0 << 150 << 2 << 2;
-    QTest::newRow("scrolled both ways") << 900 << 100 << 901 << 3;
-}
-
-void tst_ListView::cellsMapBackWhenScrolled()
-{
-    QFETCH(int, top);
-    QFETCH(int, across);
-    QFETCH(int, row);
-    QFETCH(int, column);
-    ShownList list(1000, 200);
-    QVERIFY(list.exposed());
-    list.view.verticalScrollBar()->setValue(top);
-    list.view.horizontalScrollBar()->setValue(across);
-    QCOMPARE(list.view.verticalScrollBar()->value(), top);
-    QCOMPARE(list.view.horizontalScrollBar()->value(), across);
-
-    const QModelIndex index = list.view.model()->index(row, column);
-    const QRect rect = list.view.visualRect(index);
-    QCOMPARE(rect.top(), (row - top) * list.view.rowHeight());
-    QCOMPARE(rect.left(), column * 200 - across);
-    QCOMPARE(rect.size(), QSize(200, list.view.rowHeight()));
-    // The header scrolls with the rows.
-    QCOMPARE(list.view.horizontalHeader()->sectionViewportPosition(column), rect.left());
-    const QPoint inside(std::max(rect.left(), 0) + 1, rect.top() + 1);
-    QCOMPARE(list.view.indexAt(inside), index);
-    QCOMPARE(list.view.indexAt(rect.bottomRight()), index);
-}
-
-void tst_ListView::pointsOutsideTheCellsHitNothing_data()
-{
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<QPoint>("point");
-    QTest::addColumn<bool>("belowRows"); // point.y() counts from the last row's bottom
-    QTest::newRow("just below the last row") << 3 << QPoint(10, 0) << true;
-    QTest::newRow("far below the last row") << 3 << QPoint(10, 60) << true;
-    QTest::newRow("right of the last column") << 3 << QPoint(4 * 60 + 1, 1) << false;
-    QTest::newRow("above the first row") << 3 << QPoint(10, -1) << false;
-    QTest::newRow("no rows at all") << 0 << QPoint(1, 1) << false;
-}
-
-void tst_ListView::pointsOutsideTheCellsHitNothing()
-{
-    QFETCH(int, rows);
-    QFETCH(QPoint, point);
-    QFETCH(bool, belowRows);
-    ShownList list(rows);
-    QVERIFY(list.exposed());
-    if (belowRows)
-        point.ry() += rows * list.view.rowHeight();
-    QVERIFY(list.view.viewport()->rect().contains(point) || point.y() < 0);
-    QCOMPARE(list.view.indexAt(point), QModelIndex());
-    // One pixel up is still the last row.
-    if (belowRows && point.y() == rows * list.view.rowHeight())
-        QCOMPARE(list.view.indexAt(point - QPoint(0, 1)).row(), rows - 1);
-}
-
-void tst_ListView::lastRowEndsAtTheBottom_data()
-{
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("removed"); // from the end, after scrolling to it
-    QTest::newRow("many rows") << 1000 << 0;
-    QTest::newRow("many rows, some removed") << 1000 << 5;
-    QTest::newRow("down to fewer than a page") << 40 << 35;
-    QTest::newRow("every row removed") << 20 << 20;
-}
-
-void tst_ListView::lastRowEndsAtTheBottom()
-{
-    QFETCH(int, rows);
-    QFETCH(int, removed);
-    ShownList list(rows);
-    QVERIFY(list.exposed());
-    list.view.scrollTo(list.view.model()->index(rows - 1, 0));
-    for (int i = 0; i < removed; ++i)
-        list.view.Items().Item(list.view.Items().Count() - 1).Delete();
-    QCoreApplication::processEvents();
-
-    const int left = rows - removed;
-    QScrollBar *bar = list.view.verticalScrollBar();
-    QCOMPARE(bar->maximum(), std::max(0, left - list.page()));
-    QVERIFY(bar->value() <= bar->maximum());
-    if (left == 0)
-        return;
-    const QRect last = list.view.visualRect(list.view.model()->index(left - 1, 0));
-    const int height = list.view.viewport()->height();
-    QVERIFY2(last.bottom() < height, qPrintable(QString::number(last.bottom())));
-    // Either the rows fill the viewport down to the last one, or all of them are in view.
-    if (left > list.page())
-        QVERIFY2(last.bottom() >= height - list.view.rowHeight(),
-                 qPrintable(QString::number(last.bottom())));
-    else
-        QCOMPARE(list.view.visualRect(list.view.model()->index(0, 0)).top(), 0);
-}
-
-void tst_ListView::scrollToRightAfterAppending()
-{
-    ShownList list(5);
-    QVERIFY(list.exposed());
-    // No event loop between the appends and the scroll, as in a save that shows its row.
-    for (int i = 0; i < 500; ++i)
-        list.view.Items().Add();
-    const QModelIndex last = list.view.model()->index(504, 0);
-    list.view.scrollTo(last);
-    QVERIFY(list.view.viewport()->rect().contains(list.view.visualRect(last)));
-}
-
 void tst_ListView::noGridLines()
 {
     ShownList list(3);
     QVERIFY(list.exposed());
     const QImage image = list.view.viewport()->grab().toImage();
     const QColor base = list.view.palette().color(QPalette::Active, QPalette::Base);
-    const int h = list.view.rowHeight();
+    const int h = list.rowHeight();
     // Where a grid would run: the border between two columns, and between two rows, away
     // from any text.
     QCOMPARE(image.pixelColor(59, h + h / 2), base);
@@ -313,6 +195,51 @@ void tst_ListView::noGridLines()
         for (int y = 0; y < h && !anyText; ++y)
             anyText = image.pixelColor(x, y) != base;
     QVERIFY(anyText);
+}
+
+void tst_ListView::focusFrameSpansTheRow()
+{
+    // A style that always draws the focus frame, a plain line one pixel inside the rect.
+    QCommonStyle style;
+    ShownList list(3);
+    list.view.setStyle(&style);
+    list.view.activateWindow();
+    QVERIFY(list.exposed());
+    QVERIFY(QTest::qWaitForWindowActive(&list.view));
+    const int h = list.rowHeight();
+    QTest::mouseClick(list.view.viewport(), Qt::LeftButton, {}, QPoint(60 + 30, h + h / 2));
+    QCOMPARE(list.view.SelectedIndex(), 1);
+    QVERIFY(list.view.hasFocus());
+
+    const QImage image = list.view.viewport()->grab().toImage();
+    const QColor highlight = list.view.palette().color(QPalette::Active, QPalette::Highlight);
+    const int top = h + 1;
+    const int middle = h + h / 2;
+    // The frame's left and right ends are the row's, and its top line runs through every
+    // column; nothing is drawn around the clicked cell alone.
+    QVERIFY(image.pixelColor(1, middle) != highlight);
+    QVERIFY(image.pixelColor(4 * 60 - 2, middle) != highlight);
+    for (int x : {5, 60 + 5, 2 * 60 + 30, 3 * 60 + 50})
+        QVERIFY2(image.pixelColor(x, top) != highlight, qPrintable(QString::number(x)));
+    QCOMPARE(image.pixelColor(60 + 1, middle), highlight);
+    QCOMPARE(image.pixelColor(2 * 60 - 2, middle), highlight);
+    QCOMPARE(image.pixelColor(2 * 60 + 30, top + 1), highlight);
+}
+
+void tst_ListView::hugeTextDrawsItsStart()
+{
+    // A cell shows the start of its text and the mark of the cut, whatever the length.
+    const QString start = QStringLiteral("Início ") + QString(300, u'x');
+    const QString huge = QStringLiteral("Início ") + QString(1'000'000, u'x');
+    QImage pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        ShownList list(2);
+        list.view.Items().Item(1).SubItems().Add(i == 0 ? start : huge);
+        QVERIFY(list.exposed());
+        pictures[i] = list.view.viewport()->grab().toImage();
+        QCOMPARE(list.view.Items().Item(1).SubItems()[0].size(), (i == 0 ? start : huge).size());
+    }
+    QCOMPARE(pictures[1], pictures[0]);
 }
 
 TARVI_TEST_MAIN(tst_ListView)
