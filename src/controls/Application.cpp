@@ -150,11 +150,40 @@ bool TApplication::focusLeaveRefused(QObject *receiver, QEvent *event)
     return !guard->AllowFocusLeave();
 }
 
+bool TApplication::deliverWithoutFocus(QObject *receiver, QEvent *event, bool &result)
+{
+    if ((event->type() != QEvent::MouseButtonPress &&
+         event->type() != QEvent::MouseButtonDblClick) ||
+        !event->spontaneous() || !receiver->isWidgetType())
+        return false;
+    bool marked = false;
+    for (QWidget *w = static_cast<QWidget *>(receiver); w && !marked; w = w->parentWidget()) {
+        marked = w->property(kPressTakesNoFocus).toBool();
+        if (w->isWindow())
+            break;
+    }
+    if (!marked)
+        return false;
+    // Qt hands the focus over only for a press that came from the window system; the
+    // same press, not marked as such, goes to the widget alone.
+    const auto *press = static_cast<const QMouseEvent *>(event);
+    QMouseEvent copy(press->type(), press->position(), press->scenePosition(),
+                     press->globalPosition(), press->button(), press->buttons(), press->modifiers(),
+                     press->pointingDevice());
+    copy.setTimestamp(press->timestamp());
+    result = QApplication::notify(receiver, &copy);
+    event->setAccepted(copy.isAccepted());
+    return true;
+}
+
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     // The last net: nothing may unwind out of the event loop. Handlers catch their own
     // exceptions, so this only sees failures of the toolkit's own work.
     try {
+        bool delivered = false;
+        if (deliverWithoutFocus(receiver, event, delivered))
+            return delivered;
         if (focusLeaveRefused(receiver, event))
             return true;
         return QApplication::notify(receiver, event);

@@ -57,11 +57,17 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // A widget with this property set to true (a list's column header, its scroll bars)
+    // answers a mouse press without taking the keyboard focus, for itself or for the
+    // control it belongs to, and so without asking the focused control to let go.
+    static constexpr char kPressTakesNoFocus[] = "tarviPressTakesNoFocus";
+
 protected:
     bool event(QEvent *event) override;
 
 private:
     bool focusLeaveRefused(QObject *receiver, QEvent *event);
+    bool deliverWithoutFocus(QObject *receiver, QEvent *event, bool &result);
 
     QString FTitle;
     QPointer<QWidget> FMainForm;
