@@ -10,6 +10,7 @@ packages=(
     xvfb xauth xdotool x11-utils fonts-dejavu-core fonts-liberation2 libxcb1-dev
     binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev file
     python3 valgrind time
+    dbus at-spi2-core python3-gi gir1.2-atspi-2.0  # the accessibility tests: a private bus and an AT-SPI client
 )
 
 missing=()

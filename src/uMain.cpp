@@ -5,10 +5,30 @@
 #include "runtime/DateUtils.h"
 #include "runtime/SysUtils.h"
 
+#include <QAccessibleWidget>
+
 TfrmMain *frmMain = nullptr;
+
+namespace {
+
+// Qt presents a plain top-level widget as a client area; a screen reader expects a
+// program's window to present itself as a frame, named by its caption.
+QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TfrmMain") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
 
 TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
 {
+    static const bool accessibleAsWindow = [] {
+        QAccessible::installFactory(windowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleAsWindow)
     setupUi(this);
     // The list sits at fixed offsets inside its box, as the layout gives them, not
     // below the style's own title margin.

@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""The real program read through AT-SPI, the way a screen reader (Orca) reads it.
+
+    test_atspi.py <path to Tarvi_Quenda>
+
+Run it under an X server inside a D-Bus session with the accessibility bus
+(tests/accessibility/atspi-session.sh). Saves go through the window's own controls: the
+name set through the text interface (a 1 MiB name among them), the CPF and the date typed
+with xdotool, "Salvar" and the box's "OK" pressed through their actions. Then the list is
+read: its rows, its header texts, the selected row after a click, and the focused object
+after Tab.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+# The per-interface getters are what Debian 12's bindings offer; newer ones call them old.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+
+TITLE = "Tarvi - Quenda"
+HUGE = "N" + "\u00e3o" * (1024 * 1024 // 2)  # one MiB of UTF-16, surrogate-free
+failures = []
+
+
+def check(ok, what):
+    print(("ok      " if ok else "FAILED  ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def wait_for(condition, what, timeout=15.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            value = condition()
+        except gi.repository.GLib.Error:
+            value = None
+        if value:
+            return value
+        time.sleep(0.05)
+    raise SystemExit(f"timed out waiting for {what}")
+
+
+def children(obj):
+    return [obj.get_child_at_index(i) for i in range(obj.get_child_count())]
+
+
+def find(obj, role=None, name=None, depth=0):
+    """The first descendant with the role and name given, depth first; a table's cells are
+    not walked into."""
+    if obj is None or depth > 12:
+        return None
+    if (role is None or obj.get_role() == role) and (name is None or obj.get_name() == name):
+        return obj
+    if obj.get_role() == Atspi.Role.TABLE:
+        return None
+    for child in children(obj):
+        found = find(child, role, name, depth + 1)
+        if found:
+            return found
+    return None
+
+
+def application(pid):
+    desktop = Atspi.get_desktop(0)
+    for app in children(desktop):
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *args], check=True, timeout=20)
+
+
+def box_answered(app):
+    """Presses OK on the message box the program shows, and returns its text."""
+    box = wait_for(lambda: next((c for c in children(app)
+                                 if c.get_role() in (Atspi.Role.DIALOG, Atspi.Role.ALERT)), None),
+                   "the message box")
+    text = " ".join(filter(None, (l.get_name() for l in [find(box, Atspi.Role.LABEL)])))
+    ok = wait_for(lambda: find(box, Atspi.Role.PUSH_BUTTON, "OK"), "the box's OK button")
+    ok.get_action_iface().do_action(0)
+    wait_for(lambda: all(c.get_role() not in (Atspi.Role.DIALOG, Atspi.Role.ALERT)
+                         for c in children(app)), "the box to close")
+    return text
+
+
+def main():
+    program = sys.argv[1]
+    if not shutil.which("xdotool"):
+        raise SystemExit("xdotool is not installed")
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+    proc = subprocess.Popen([program], env=env)
+    try:
+        app = wait_for(lambda: application(proc.pid), "the program on the accessibility bus")
+        frame = wait_for(lambda: find(app, Atspi.Role.FRAME, TITLE), "the main window")
+        check(frame.get_name() == TITLE, "the main window is a frame named by its caption")
+        window = subprocess.run(["xdotool", "search", "--sync", "--name", TITLE],
+                                capture_output=True, text=True, timeout=20).stdout.split()[0]
+        xdo("windowfocus", "--sync", window)
+
+        nome = find(frame, name="Nome")
+        cpf = find(frame, name="CPF")
+        salvar = find(frame, Atspi.Role.PUSH_BUTTON, "Salvar")
+        table = find(frame, Atspi.Role.TABLE, "Consulta")
+        check(None not in (nome, cpf, salvar), "the fields and Salvar are found by their names")
+        check(table is not None, "the list is a table named Consulta")
+        if table is None or None in (nome, cpf, salvar):
+            return
+
+        # Days and months that read as dates in either order, whatever the locale.
+        people = [("Ana Souza", "111", "01021990"), (HUGE, "222", "02031980"),
+                  ("Bia", "333", "03041970")]
+        for name, number, date in people:
+            nome.get_editable_text_iface().set_text_contents(name)
+            cpf.get_component_iface().grab_focus()
+            wait_for(lambda: cpf.get_state_set().contains(Atspi.StateType.FOCUSED), "focus in CPF")
+            xdo("type", "--delay", "20", number)
+            xdo("key", "Tab")
+            xdo("type", "--delay", "20", date)
+            salvar.get_action_iface().do_action(0)
+            box_answered(app)
+
+        t = table.get_table_iface()
+        check(t.get_n_rows() == 3, f"three rows ({t.get_n_rows()})")
+        check(t.get_n_columns() == 4, "four columns")
+        headers = [t.get_column_description(c) for c in range(t.get_n_columns())]
+        check(headers == ["Código", "Nome", "CPF", "Dt. nasc."], f"header texts {headers}")
+        first = [t.get_accessible_at(0, c).get_name() for c in range(4)]
+        check(first[:3] == ["1", "Ana Souza", "111"] and "1990" in first[3], f"first row {first}")
+        huge = t.get_accessible_at(1, 1).get_name()
+        check(huge == HUGE, f"the 1 MiB name reads back whole ({len(huge)} of {len(HUGE)} characters)")
+
+        # A click on the third row, where the screen shows it.
+        cell = t.get_accessible_at(2, 1)
+        box = cell.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+        xdo("mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1")
+        wait_for(lambda: t.is_row_selected(2), "the clicked row to be selected")
+        check(list(t.get_selected_rows()) == [2], f"selected rows {list(t.get_selected_rows())}")
+        check(nome.get_text_iface().get_text(0, -1) == "Bia", "the click loaded the row")
+
+        # Into the list from the button before it: the focus is the list or its current
+        # cell, never an unnamed part.
+        find(frame, Atspi.Role.PUSH_BUTTON, "Remover").get_component_iface().grab_focus()
+        xdo("key", "Tab")
+
+        def focused():
+            if table.get_state_set().contains(Atspi.StateType.FOCUSED):
+                for c in range(4):
+                    cell = t.get_accessible_at(2, c)
+                    if cell.get_state_set().contains(Atspi.StateType.FOCUSED):
+                        return cell
+                return table
+            return None
+
+        target = wait_for(focused, "the focus in the list")
+        check(bool(target.get_name()), f"the focused object has a name ({target.get_role_name()} "
+                                       f"'{target.get_name()[:20]}')")
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+    if failures:
+        raise SystemExit(f"{len(failures)} check(s) failed")
+
+
+if __name__ == "__main__":
+    main()
