@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QLocale>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 class tst_SelectRemove : public QObject
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void gesturesThatLoadNothing_data();
     void gesturesThatLoadNothing();
     void doubleClickLoadsOnFirstClickOnly();
+    void listPartsTakeNoFocus_data();
+    void listPartsTakeNoFocus();
     void removeSelected();
     void removeWithoutSelection();
     void removeTwiceInARow();
@@ -194,6 +197,98 @@ void tst_SelectRemove::doubleClickLoadsOnFirstClickOnly()
     QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
     QCOMPARE(spy.size(), 2);
     QCOMPARE(f.eNome->text(), QStringLiteral("Pessoa 2"));
+}
+
+void tst_SelectRemove::listPartsTakeNoFocus_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<bool>("yearIncomplete"); // the date field edited, its year left blank
+    QTest::addColumn<QString>("focusAfter");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("selectedAfter");
+
+    const QString invalid = QStringLiteral("meDtNasc");
+    for (bool incomplete : {false, true}) {
+        const QString field = incomplete ? invalid : QStringLiteral("eNome");
+        const char *suffix = incomplete ? ", year incomplete" : "";
+        QTest::newRow(qPrintable(QStringLiteral("header%1").arg(QLatin1String(suffix))))
+            << "header" << incomplete << field << 0 << 0 << 1;
+        QTest::newRow(
+            qPrintable(QStringLiteral("vertical scroll bar%1").arg(QLatin1String(suffix))))
+            << "vertical" << incomplete << field << 0 << 0 << 1;
+        QTest::newRow(
+            qPrintable(QStringLiteral("horizontal scroll bar%1").arg(QLatin1String(suffix))))
+            << "horizontal" << incomplete << field << 0 << 0 << 1;
+    }
+    QTest::newRow("row click still loads") << "row" << false << "lvConsulta" << 0 << 1 << 3;
+    // The press is refused; the release still tells the list it was clicked, and the row
+    // that stayed selected is loaded.
+    QTest::newRow("row click, year incomplete: the field's box")
+        << "row" << true << invalid << 1 << 1 << 1;
+}
+
+void tst_SelectRemove::listPartsTakeNoFocus()
+{
+    QFETCH(QString, part);
+    QFETCH(bool, yearIncomplete);
+    QFETCH(QString, focusAfter);
+    QFETCH(int, boxes);
+    QFETCH(int, clicks);
+    QFETCH(int, selectedAfter);
+
+    TListView *list = f.lvConsulta;
+    for (int i = 1; i <= 30; ++i) {
+        TListItem item = list->Items().Add();
+        item.setCaption(QString::number(i));
+        item.SubItems().Add(QStringLiteral("Pessoa %1").arg(i));
+        item.SubItems().Add(QString::number(i));
+        item.SubItems().Add(QStringLiteral("01/01/1990"));
+    }
+    // Wide enough to scroll across as well.
+    list->setColumnWidth(1, 400);
+    list->selectRow(1);
+    QTRY_VERIFY(list->verticalScrollBar()->isVisible() && list->horizontalScrollBar()->isVisible());
+
+    if (yearIncomplete) {
+        f.typeDate(QStringLiteral("2512"));
+        QCOMPARE(QApplication::focusWidget(), f.meDtNasc);
+    } else {
+        f.typeInto(f.eNome, QStringLiteral("digitado"));
+    }
+    const QString typed = f.eNome->text();
+    QSignalSpy spy(list, &TListView::Click);
+    BoxWatcher watcher;
+
+    QScrollBar *bar = nullptr;
+    if (part == u"header") {
+        QHeaderView *header = list->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    } else if (part == u"row") {
+        const QRect r = list->visualRect(list->model()->index(3, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    } else {
+        bar = part == u"vertical" ? list->verticalScrollBar() : list->horizontalScrollBar();
+        // On the groove, past the handle: a page on.
+        const QPoint end = bar->orientation() == Qt::Vertical
+                               ? QPoint(bar->width() / 2, bar->height() - bar->width() - 2)
+                               : QPoint(bar->width() - bar->height() - 2, bar->height() / 2);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, end);
+    }
+
+    // The window's own: right after a box the window may not be active again yet.
+    const QWidget *focus = f.form->focusWidget();
+    QCOMPARE(focus ? focus->objectName() : QStringLiteral("nothing"), focusAfter);
+    QCOMPARE(watcher.texts().size(), boxes);
+    QCOMPARE(spy.size(), clicks);
+    QCOMPARE(list->SelectedIndex(), selectedAfter);
+    if (bar)
+        QVERIFY(bar->value() > 0);
+    if (clicks)
+        QCOMPARE(f.eNome->text(), QStringLiteral("Pessoa %1").arg(selectedAfter + 1));
+    else
+        QCOMPARE(f.eNome->text(), typed);
 }
 
 void tst_SelectRemove::removeSelected()
