@@ -175,10 +175,14 @@ void tst_Window::listSettings()
         QCOMPARE(header->sectionResizeMode(c), QHeaderView::Interactive);
     }
     QVERIFY(header->isVisible());
-    // No row header: the column header is the list's only one, and the rows start at the
-    // list's left edge.
-    for (const QHeaderView *h : lv->findChildren<QHeaderView *>())
-        QCOMPARE(h->orientation(), Qt::Horizontal);
+    // No row header: the column header is the only one shown, the rows start at the
+    // list's left edge, and every row has the one height.
+    QVERIFY(lv->verticalHeader()->isHidden());
+    lv->Items().Add();
+    QCOMPARE(lv->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    lv->Items().Item(0).Delete();
+    QVERIFY(!lv->showGrid());
+    QVERIFY(!lv->isSortingEnabled());
     QCOMPARE(header->geometry().left(), lv->viewport()->geometry().left());
     QVERIFY(!header->sectionsClickable());
     QVERIFY(!header->isSortIndicatorShown());
