@@ -1,8 +1,30 @@
 #!/usr/bin/env bash
-# Runs a command with an accessibility bus of its own, as a desktop session has one for
-# screen readers: call it inside dbus-run-session (and under an X server). Qt's bridge is
-# switched on without waiting for a screen reader to ask for it.
+# Runs a command as a desktop session with a screen reader would: an X server of its own
+# (Xvfb, on a display number it picks itself), a private D-Bus session, the accessibility
+# bus on it, and Qt's bridge switched on without waiting for a screen reader to ask.
+#   atspi-session.sh <command> [args...]
 set -euo pipefail
+
+if [ -z "${TARVI_ATSPI_INNER:-}" ]; then
+    command -v Xvfb >/dev/null || { echo "Xvfb is missing (package xvfb)" >&2; exit 1; }
+    command -v dbus-run-session >/dev/null || { echo "dbus-run-session is missing (package dbus)" >&2; exit 1; }
+    tmp="$(mktemp -d)"
+    # -displayfd: the server takes the first free display and writes its number when it
+    # accepts connections, so parallel runs cannot collide on one.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+    xvfb=$!
+    trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+    for _ in $(seq 200); do
+        [ -s "$tmp/display" ] && break
+        kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+        sleep 0.05
+    done
+    [ -s "$tmp/display" ] || { echo "Xvfb gave no display" >&2; exit 1; }
+    export DISPLAY=":$(head -n1 "$tmp/display")"
+    TARVI_ATSPI_INNER=1 dbus-run-session -- "$0" "$@"
+    exit $?
+fi
+
 launcher=/usr/libexec/at-spi-bus-launcher
 [ -x "$launcher" ] || { echo "at-spi-bus-launcher is missing (package at-spi2-core)" >&2; exit 1; }
 "$launcher" --launch-immediately &

@@ -42,7 +42,8 @@ def wait_for(condition, what, timeout=15.0):
     while time.monotonic() < deadline:
         try:
             value = condition()
-        except gi.repository.GLib.Error:
+        except (gi.repository.GLib.Error, AttributeError):
+            # An object that went away between two calls: look again.
             value = None
         if value:
             return value
@@ -51,7 +52,9 @@ def wait_for(condition, what, timeout=15.0):
 
 
 def children(obj):
-    return [obj.get_child_at_index(i) for i in range(obj.get_child_count())]
+    """The children that still exist: a closing box can leave a gap for a moment."""
+    found = (obj.get_child_at_index(i) for i in range(obj.get_child_count()))
+    return [c for c in found if c is not None]
 
 
 def find(obj, role=None, name=None, depth=0):
