@@ -3,6 +3,10 @@
 // JSON object; bench/run_bench.py turns it into a table.
 //
 //   tarvi_bench_register <rows> [repetitions]
+//
+// With TARVI_BENCH_GO_FILE set, the benchmark says "ready" on standard error once the
+// rows are in, and waits, serving its event loop, until that file exists: an assistive
+// client can read the list first (bench/atspi_reader.py).
 #include "controls/Application.h"
 #include "controls/Dialogs.h"
 #include "controls/ListView.h"
@@ -186,6 +190,22 @@ int main(int argc, char *argv[])
     const double fillMs = static_cast<double>(fillTimer.nsecsElapsed()) / 1e6;
     const long rssAfter = rssKiB();
 
+    const QString goFile = qEnvironmentVariable("TARVI_BENCH_GO_FILE");
+    if (!goFile.isEmpty()) {
+        std::fprintf(stderr, "ready\n");
+        std::fflush(stderr);
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(goFile)) {
+            if (waited.elapsed() > 120000) {
+                std::fprintf(stderr, "no go after two minutes\n");
+                return 1;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        settle();
+    }
+
     std::vector<double> save, box, click, remove;
     for (int k = 0; k < reps; ++k) {
         // The box alone, as the save command shows it.
@@ -231,6 +251,38 @@ int main(int argc, char *argv[])
         }
     }
 
+    // A row whose name has a million characters: saved, clicked and drawn again. Its
+    // save and its click also fill the name field with the whole text, as a user sees it.
+    std::vector<double> hugeSave, hugeClick, hugeField, hugeRepaint;
+    const QString hugeName = QString(1'000'000, u'n');
+    for (int k = 0; k < 3; ++k) {
+        eNome->setText(hugeName);
+        eCPF->setText(cpfOf(k));
+        meDtNasc->SetText(DateToStr(birthOf(k), FormatSettings));
+        settle();
+        hugeSave.push_back(timeMs([btnSalvar] { btnSalvar->click(); }));
+        const int last = list->Items().Count() - 1;
+        if (list->Items().Item(last).SubItems()[0].size() != hugeName.size()) {
+            std::fprintf(stderr, "the huge name was not saved whole\n");
+            return 1;
+        }
+        const QModelIndex index = list->model()->index(last, 1);
+        list->scrollTo(index);
+        settle();
+        const QPoint where = list->visualRect(index).center();
+        hugeClick.push_back(timeMs(
+            [list, where] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where); }));
+        if (eNome->text().size() != hugeName.size()) {
+            std::fprintf(stderr, "the click did not load the huge name\n");
+            return 1;
+        }
+        hugeRepaint.push_back(timeMs([list] { list->viewport()->repaint(); }));
+        // The name field alone taking the same text, as the click has it do.
+        eNome->clear();
+        settle();
+        hugeField.push_back(timeMs([eNome, &hugeName] { eNome->setText(hugeName); }));
+    }
+
     QJsonObject out;
     out[QStringLiteral("rows")] = rows;
     out[QStringLiteral("repetitions")] = reps;
@@ -243,6 +295,10 @@ int main(int argc, char *argv[])
     out[QStringLiteral("box_ms")] = median(box);
     out[QStringLiteral("click_ms")] = median(click);
     out[QStringLiteral("remove_ms")] = median(remove);
+    out[QStringLiteral("huge_save_ms")] = median(hugeSave);
+    out[QStringLiteral("huge_click_ms")] = median(hugeClick);
+    out[QStringLiteral("huge_repaint_ms")] = median(hugeRepaint);
+    out[QStringLiteral("huge_field_ms")] = median(hugeField);
     out[QStringLiteral("save_samples")] = asJson(save);
     out[QStringLiteral("box_samples")] = asJson(box);
     out[QStringLiteral("click_samples")] = asJson(click);

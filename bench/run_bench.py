@@ -8,6 +8,10 @@ Qt's offscreen platform and under Xvfb; then both counted under callgrind.
 Register: the real main window with N rows, each N in its own process, the sizes taken
 in turns over several rounds so that a slow spell of the machine hits all of them alike.
 
+Register with the accessibility bridge: the smallest and the largest size again, under
+Xvfb in a private D-Bus session with the AT-SPI bus and Qt's bridge switched on, with an
+AT-SPI client (bench/atspi_reader.py) that has read the list once.
+
 bench/check_goals.py reads what this prints and says which goals are met.
 """
 
@@ -173,6 +177,7 @@ def main():
     ap.add_argument("--reps", type=int, help="operations of each kind per process (default 15, quick 7)")
     ap.add_argument("--rounds", type=int, help="processes per list size (default 3, quick 1)")
     ap.add_argument("--no-xvfb", action="store_true", help="skip the start-up under Xvfb")
+    ap.add_argument("--no-bridge", action="store_true", help="skip the run with the accessibility bridge")
     args = ap.parse_args()
 
     pairs = args.pairs or (5 if args.quick else 20)
@@ -248,7 +253,8 @@ def main():
         print()
 
     samples = {n: {"save": [], "box": [], "share": [], "click": [], "remove": [],
-                   "bytes": [], "fill": []} for n in rows}
+                   "bytes": [], "fill": [], "huge_save": [], "huge_click": [],
+                   "huge_field": [], "huge_repaint": []} for n in rows}
     for rnd in range(rounds):
         for n in rows:
             log(f"register: {n:,} rows, round {rnd + 1} of {rounds}")
@@ -267,6 +273,8 @@ def main():
             s["remove"] += d["remove_samples"]
             s["bytes"].append(d["bytes_per_row"])
             s["fill"].append(d["fill_ms"])
+            for k in ("huge_save", "huge_click", "huge_field", "huge_repaint"):
+                s[k].append(d[k + "_ms"])
 
     med = {n: {k: statistics.median(v) for k, v in s.items()} for n, s in samples.items()}
     print(f"## Register (offscreen; medians of {reps} operations x {rounds} process(es) per size)")
@@ -279,8 +287,48 @@ def main():
               f"{fmt(m['remove'])} | {fmt(m['bytes'], 0)} | {fmt(m['fill'] / 1000.0)} |")
     lo, hi = rows[0], rows[-1]
     r = {k: med[hi][k] / med[lo][k] for k in ("save", "click", "remove")}
-    print(f"| ratio {hi:,} / {lo:,} | {fmt(r['save'])} | | | {fmt(r['click'])} | {fmt(r['remove'])} | | |")
+    r["share"] = med[hi]["share"] / med[lo]["share"]
+    print(f"| ratio {hi:,} / {lo:,} | {fmt(r['save'])} | | {fmt(r['share'])} | {fmt(r['click'])} | "
+          f"{fmt(r['remove'])} | | |")
     print()
+
+    print("## A row with a 1,000,000-character name (offscreen; medians of 3 per process)")
+    print()
+    print("| huge row, rows before | save ms | click on it ms | name field alone ms | list's share of click ms | repaint ms |")
+    print("|---|---|---|---|---|---|")
+    for n in rows:
+        m = med[n]
+        print(f"| {n:,} | {fmt(m['huge_save'])} | {fmt(m['huge_click'])} | {fmt(m['huge_field'])} | "
+              f"{fmt(m['huge_click'] - m['huge_field'])} | {fmt(m['huge_repaint'])} |")
+    print()
+
+    if not args.no_bridge:
+        bridge_rows = sorted({rows[0], rows[-1]})
+        session = ROOT / "tests" / "accessibility" / "atspi-session.sh"
+        reader = ROOT / "bench" / "atspi_reader.py"
+        b = {}
+        for n in bridge_rows:
+            log(f"register with the accessibility bridge: {n:,} rows")
+            proc = subprocess.run(
+                [str(session), "/usr/bin/python3", str(reader), register, str(n), str(reps)],
+                env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            if proc.returncode != 0:
+                raise SystemExit(f"bridge run failed at {n} rows:\n{proc.stderr.decode(errors='replace')}")
+            d = json.loads(proc.stdout.decode().strip().splitlines()[-1])
+            share = [a - c for a, c in zip(d["save_samples"], d["box_samples"])]
+            b[n] = {"save": d["save_ms"], "share": statistics.median(share), "click": d["click_ms"],
+                    "remove": d["remove_ms"], "read": d["atspi"]}
+        print(f"## Register with the accessibility bridge (Xvfb, AT-SPI bus, client connected; "
+              f"medians of {reps} operations)")
+        print()
+        print("| rows (bridge) | save ms | list's share of save ms | click ms | remove ms | client read |")
+        print("|---|---|---|---|---|---|")
+        for n in bridge_rows:
+            m = b[n]
+            read = m["read"]
+            print(f"| {n:,} | {fmt(m['save'])} | {fmt(m['share'])} | {fmt(m['click'])} | {fmt(m['remove'])} | "
+                  f"{read['rows']:,} rows, {len(read['headers'])} headers, {read['cells_read']} cells |")
+        print()
     shutil.rmtree(runtime_dir, ignore_errors=True)
 
 
