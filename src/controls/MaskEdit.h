@@ -23,7 +23,10 @@ public:
     explicit TMaskEdit(QWidget *parent = nullptr);
 
     QString editMask() const { return FEngine.EditMask(); }
-    // Empties the field; its length becomes the number of positions.
+    // Empties the field; its length becomes the number of positions. A date picture
+    // (three runs of digits between "/", one of four for the year) is laid out in the
+    // order of FormatSettings: "!99/99/0000" becomes "!0000/99/99" where dates are
+    // written year first, and back again when the settings change.
     void setEditMask(const QString &mask);
 
     // The masked text: a space for every unfilled position.
@@ -70,6 +73,7 @@ private:
     void copySelection();
     void cutSelection();
     void textChangedOutside(const QString &text);
+    void followDateOrder();
 
     TMaskEngine FEngine;
     // What the field held when the focus last came in from another control.
