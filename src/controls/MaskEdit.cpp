@@ -3,9 +3,12 @@
 #include "runtime/DateUtils.h"
 #include "runtime/SysUtils.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -83,11 +86,136 @@ QString arrangedMask(const DatePicture &p, const QList<int> &order)
 
 } // namespace
 
+// What an assistive tool sees of the field and how it writes to it. Qt's own interface
+// for a line edit writes through QLineEdit::setText, which here is the program's way
+// in; a tool acts for the user, so its text meets the typing rules instead.
+class TMaskEditAccessible : public QAccessibleWidget,
+                            public QAccessibleTextInterface,
+                            public QAccessibleEditableTextInterface
+{
+public:
+    explicit TMaskEditAccessible(TMaskEdit *edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Value ? edit()->displayText() : QAccessibleWidget::text(t);
+    }
+
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        edit()->replaceAsTyped(0, characterCount(), text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !edit()->isReadOnly();
+        s.readOnly = edit()->isReadOnly();
+        s.selectableText = true;
+        return s;
+    }
+
+    // QAccessibleTextInterface
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || !edit()->hasSelectedText())
+            return;
+        *startOffset = edit()->selectionStart();
+        *endOffset = edit()->selectionEnd();
+    }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override
+    {
+        setSelection(0, startOffset, endOffset);
+    }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            edit()->selectAsTyped(edit()->cursorPosition(), edit()->cursorPosition());
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            edit()->selectAsTyped(startOffset, endOffset);
+    }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->selectAsTyped(position, position); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset)
+            return QString();
+        return edit()->displayText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(edit()->displayText().size()); }
+    QRect characterRect(int offset) const override { return edit()->characterRect(offset); }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        Q_UNUSED(startIndex)
+        edit()->selectAsTyped(endIndex, endIndex);
+    }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return QString();
+    }
+
+    // QAccessibleEditableTextInterface
+    void deleteText(int startOffset, int endOffset) override
+    {
+        edit()->replaceAsTyped(startOffset, endOffset, QString());
+    }
+    void insertText(int offset, const QString &text) override
+    {
+        edit()->replaceAsTyped(offset, offset, text);
+    }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        edit()->replaceAsTyped(startOffset, endOffset, text);
+    }
+
+private:
+    TMaskEdit *edit() const { return static_cast<TMaskEdit *>(widget()); }
+};
+
+static QAccessibleInterface *maskEditAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TMaskEdit") && object && object->isWidgetType())
+        return new TMaskEditAccessible(static_cast<TMaskEdit *>(object));
+    return nullptr;
+}
+
 TMaskEdit::TMaskEdit(QWidget *parent) : QLineEdit(parent)
 {
     // A drop would be inserted by QLineEdit itself, past every rule of the mask.
     setAcceptDrops(false);
     setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(maskEditAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled)
+    connect(this, &QLineEdit::textEdited, this, &TMaskEdit::textEditedOutside);
     connect(this, &QLineEdit::textChanged, this, &TMaskEdit::textChangedOutside);
     setEditMask(QString());
 }
@@ -195,13 +323,17 @@ void TMaskEdit::render()
         setCursorPosition(FEngine.Cursor());
 }
 
-// Reached only when the text changed without the engine: an assistive tool setting the
-// value, or QLineEdit's own slots called through a base pointer. The new text is taken
-// as a whole, fitted the way the program's text is, and counts as the user's edit.
+// Reached only when the text changed without the engine: QLineEdit's own setText or
+// clear called through a base pointer. The new text is taken as a whole, fitted the way
+// the program's text is, and counts as the user's edit.
 void TMaskEdit::textChangedOutside(const QString &text)
 {
     if (FRendering)
         return;
+    if (FEditHandled) {
+        FEditHandled = false;
+        return;
+    }
     const QString before = FEngine.Content();
     const bool edited = FEngine.Edited();
     const int cursor = cursorPosition();
@@ -209,6 +341,64 @@ void TMaskEdit::textChangedOutside(const QString &text)
     FEngine.SetEdited(edited || FEngine.Content() != before);
     FEngine.SetCursor(cursor);
     render();
+}
+
+// QLineEdit's own editing calls through a base pointer (insert, del, backspace, paste,
+// cut): the stretch they changed is replaced by the typing rules, as a paste over that
+// stretch would be.
+void TMaskEdit::textEditedOutside(const QString &text)
+{
+    if (FRendering)
+        return;
+    FEditHandled = true;
+    const QString shown = FEngine.DisplayText();
+    qsizetype head = 0;
+    while (head < shown.size() && head < text.size() && shown.at(head) == text.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shown.size() - head && tail < text.size() - head &&
+           shown.at(shown.size() - 1 - tail) == text.at(text.size() - 1 - tail))
+        ++tail;
+    replaceAsTyped(int(head), int(shown.size() - tail), text.mid(head, text.size() - head - tail));
+}
+
+void TMaskEdit::replaceAsTyped(int start, int end, const QString &text)
+{
+    const int anchor = FEngine.Anchor();
+    const int cursor = FEngine.Cursor();
+    FEngine.SetSelection(start, end);
+    bool accepted = true;
+    if (text.isEmpty())
+        FEngine.DeleteSelection();
+    else
+        accepted = FEngine.Paste(text);
+    if (!accepted) {
+        FEngine.SetSelection(anchor, cursor);
+        QApplication::beep();
+    }
+    render();
+}
+
+void TMaskEdit::selectAsTyped(int anchor, int cursor)
+{
+    FEngine.SetSelection(anchor, cursor);
+    render();
+}
+
+QRect TMaskEdit::characterRect(int offset) const
+{
+    const QString shown = displayText();
+    if (offset < 0 || offset >= shown.size())
+        return QRect();
+    // QLineEdit tells where its caret stands; every other place is that far apart in
+    // the text's own advances.
+    const QFontMetrics metrics(font());
+    const int caret = cursorRect().center().x();
+    const int x = caret + metrics.horizontalAdvance(shown.left(offset)) -
+                  metrics.horizontalAdvance(shown.left(cursorPosition()));
+    const QRect r(x, cursorRect().top(), metrics.horizontalAdvance(shown.at(offset)),
+                  metrics.height());
+    return QRect(mapToGlobal(r.topLeft()), r.size());
 }
 
 void TMaskEdit::typeText(const QString &text)

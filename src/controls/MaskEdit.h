@@ -14,6 +14,8 @@
 // An edited field refuses to be left (Tab, Shift+Tab, Enter, or a click elsewhere
 // through FocusLeaveGuard) while a required position is blank; Esc puts back what the
 // field held when the focus came in. Text the program sets is never checked.
+class TMaskEditAccessible;
+
 class TMaskEdit : public QLineEdit, public FocusLeaveGuard
 {
     Q_OBJECT
@@ -66,6 +68,14 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    friend class TMaskEditAccessible;
+
+    // An assistive tool's ways in, which act for the user: the range [start, end) is
+    // replaced as if selected and the text pasted, by the typing rules.
+    void replaceAsTyped(int start, int end, const QString &text);
+    void selectAsTyped(int anchor, int cursor);
+    QRect characterRect(int offset) const;
+
     void takeSelection();
     void render();
     void typeText(const QString &text);
@@ -73,6 +83,7 @@ private:
     void copySelection();
     void cutSelection();
     void textChangedOutside(const QString &text);
+    void textEditedOutside(const QString &text);
     void followDateOrder();
 
     TMaskEngine FEngine;
@@ -81,4 +92,6 @@ private:
     // The focus left only because the window lost activation (a box, a menu).
     bool FVisitGoesOn = false;
     bool FRendering = false;
+    // The textChanged that follows a textEdited already handled.
+    bool FEditHandled = false;
 };
