@@ -297,13 +297,16 @@ bool TMaskEdit::ValidateEdit()
 
 bool TMaskEdit::AllowFocusLeave()
 {
+    takeSelection();
     return !FEngine.Edited() || ValidateEdit();
 }
 
-// The engine is the truth for the content; the caret and the selection may also have
-// been moved by QLineEdit (mouse) or by a caller, so they are read back before each use.
+// The engine is the truth for the content; the caret, the selection and the modified
+// flag may also have been changed by QLineEdit (mouse, a setText of the same text) or by
+// a caller, so they are read back before each use.
 void TMaskEdit::takeSelection()
 {
+    FEngine.SetEdited(isModified());
     const int cursor = cursorPosition();
     int anchor = cursor;
     if (hasSelectedText())
@@ -317,15 +320,16 @@ void TMaskEdit::render()
     const QString shown = FEngine.DisplayText();
     if (QLineEdit::text() != shown)
         QLineEdit::setText(shown);
+    setModified(FEngine.Edited());
     if (FEngine.HasSelection())
         setSelection(FEngine.Anchor(), FEngine.Cursor() - FEngine.Anchor());
     else
         setCursorPosition(FEngine.Cursor());
 }
 
-// Reached only when the text changed without the engine: QLineEdit's own setText or
-// clear called through a base pointer. The new text is taken as a whole, fitted the way
-// the program's text is, and counts as the user's edit.
+// Reached only when the text changed without the engine: QLineEdit's own setText
+// called through a base pointer, the way a caller that sees only a line edit sets the
+// program's text. It is taken as SetText takes it.
 void TMaskEdit::textChangedOutside(const QString &text)
 {
     if (FRendering)
@@ -334,23 +338,22 @@ void TMaskEdit::textChangedOutside(const QString &text)
         FEditHandled = false;
         return;
     }
-    const QString before = FEngine.Content();
-    const bool edited = FEngine.Edited();
-    const int cursor = cursorPosition();
-    FEngine.SetText(text);
-    FEngine.SetEdited(edited || FEngine.Content() != before);
-    FEngine.SetCursor(cursor);
-    render();
+    SetText(text);
 }
 
-// QLineEdit's own editing calls through a base pointer (insert, del, backspace, paste,
-// cut): the stretch they changed is replaced by the typing rules, as a paste over that
-// stretch would be.
+// QLineEdit's other editing calls through a base pointer (insert, del, backspace,
+// paste, cut): the stretch they changed is replaced by the typing rules, as a paste
+// over that stretch would be.
 void TMaskEdit::textEditedOutside(const QString &text)
 {
     if (FRendering)
         return;
     FEditHandled = true;
+    // QLineEdit::clear() empties the text as an edit; for the field it is Clear().
+    if (text.isEmpty()) {
+        Clear();
+        return;
+    }
     const QString shown = FEngine.DisplayText();
     qsizetype head = 0;
     while (head < shown.size() && head < text.size() && shown.at(head) == text.at(head))

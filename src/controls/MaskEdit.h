@@ -33,22 +33,23 @@ public:
 
     // The masked text: a space for every unfilled position.
     QString Text() const { return FEngine.MaskedText(); }
-    // What the user sees: the blank character for every unfilled position.
-    QString DisplayText() const { return FEngine.DisplayText(); }
     // The editable positions alone, a space for every unfilled one.
     QString EditableText() const { return FEngine.EditableText(); }
     // Fits the text into the mask; never fails, and counts as unedited.
     void SetText(const QString &text);
     // Brings back the empty mask, unedited.
     void Clear();
-    bool Modified() const { return FEngine.Edited(); }
+    // The edited state, which QLineEdit's isModified() tells as well; setModified through
+    // a base pointer sets it.
+    bool Modified() const { return isModified(); }
     // Beeps, puts the cursor on the first blank required position and shows the error
     // box when the user has edited the field and left such a position blank.
     bool ValidateEdit();
 
     bool AllowFocusLeave() override;
 
-    // QLineEdit's own ways of writing the text would go round the mask.
+    // Called through a QLineEdit pointer, setText is SetText and clear is Clear; on the
+    // field itself only the names above say which way in is meant.
     void setText(const QString &) = delete;
     void clear() = delete;
     void insert(const QString &) = delete;

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void contextMenuPastes();
     void middleClickPastesSelection();
     void inputMethodCommitIsTyped();
+    void lineEditFaceAgrees_data();
+    void lineEditFaceAgrees();
     void everyWayInObeysThePicture_data();
     void everyWayInObeysThePicture();
     void accessibleCursorAndSelection();
@@ -578,6 +580,93 @@ void tst_MaskEdit::inputMethodCommitIsTyped()
     QCOMPARE(FEdit->cursorPosition(), 3);
 }
 
+void tst_MaskEdit::lineEditFaceAgrees_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("masked");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("leaveRefused");
+
+    const QString none;
+    const QString emptyMasked = QStringLiteral("  /  /    ");
+    const QString emptyShown = QStringLiteral("__/__/____");
+    const QString date = QStringLiteral("3/5/1990");
+
+    QTest::newRow("typed, nothing called") << "2512" << none << none << "25/12/    "
+                                           << "25/12/____" << true << true;
+    QTest::newRow("QLineEdit clear is Clear")
+        << "2512"
+        << "clear" << none << emptyMasked << emptyShown << false << false;
+    QTest::newRow("Clear") << "2512"
+                           << "Clear" << none << emptyMasked << emptyShown << false << false;
+    QTest::newRow("QLineEdit setText is SetText") << "2512"
+                                                  << "setText" << date << " 3/ 5/1990"
+                                                  << "_3/_5/1990" << false << false;
+    QTest::newRow("SetText") << "2512"
+                             << "SetText" << date << " 3/ 5/1990"
+                             << "_3/_5/1990" << false << false;
+    QTest::newRow("QLineEdit setText without a year is not checked")
+        << "2512"
+        << "setText"
+        << "1/1/"
+        << " 1/ 1/    "
+        << "_1/_1/____" << false << false;
+    QTest::newRow("QLineEdit setText of letters is fitted") << none << "setText"
+                                                            << "hello"
+                                                            << "lo/  /    "
+                                                            << "lo/__/____" << false << false;
+    QTest::newRow("QLineEdit setText of its own text") << "2512"
+                                                       << "own text" << none << "25/12/    "
+                                                       << "25/12/____" << false << false;
+    QTest::newRow("QLineEdit backspace is the user's") << "25121990"
+                                                       << "backspace" << none << "25/12/199 "
+                                                       << "25/12/199_" << true << true;
+}
+
+void tst_MaskEdit::lineEditFaceAgrees()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, call);
+    QFETCH(QString, argument);
+    QFETCH(bool, edited);
+    QFETCH(bool, leaveRefused);
+    enterWithTab();
+    press(typed(keys));
+
+    // Through the base class, as a caller that takes any line edit reaches the field.
+    QLineEdit *base = FEdit;
+    if (call == u"clear")
+        base->clear();
+    else if (call == u"Clear")
+        FEdit->Clear();
+    else if (call == u"setText")
+        base->setText(argument);
+    else if (call == u"SetText")
+        FEdit->SetText(argument);
+    else if (call == u"own text")
+        base->setText(base->text());
+    else if (call == u"backspace")
+        base->backspace();
+    QTEST(FEdit->Text(), "masked");
+    QTEST(base->text(), "shown");
+    QCOMPARE(base->displayText(), base->text());
+    QCOMPARE(FEdit->Modified(), edited);
+    QCOMPARE(base->isModified(), edited);
+
+    BoxWatcher watcher;
+    press(Tab);
+    if (leaveRefused) {
+        QTRY_COMPARE(watcher.texts(), QStringList{InvalidInput});
+        QCOMPARE(QApplication::focusWidget(), FEdit);
+    } else {
+        QTRY_COMPARE(QApplication::focusWidget(), FAfter);
+        QVERIFY(watcher.boxes().isEmpty());
+    }
+}
+
 void tst_MaskEdit::everyWayInObeysThePicture_data()
 {
     QTest::addColumn<QString>("initial");
@@ -619,6 +708,10 @@ void tst_MaskEdit::everyWayInObeysThePicture_data()
         << full << "replace" << 0 << 2 << "x1" << full << false << false;
     QTest::newRow("accessible delete keeps the separators")
         << full << "delete" << 1 << 8 << none << "2 /  /  90" << true << true;
+    QTest::newRow("QLineEdit setText, the program's text fitted")
+        << none << "lineedit setText" << 0 << 0 << date << " 3/ 5/1990" << false << false;
+    QTest::newRow("QLineEdit setText, letters fitted")
+        << none << "lineedit setText" << 0 << 0 << hello << "lo/  /    " << false << false;
     QTest::newRow("QLineEdit insert over the selection, a date")
         << none << "lineedit insert" << 0 << 0 << date << typedDate << true << false;
     QTest::newRow("QLineEdit insert, letters")
@@ -656,6 +749,8 @@ void tst_MaskEdit::everyWayInObeysThePicture()
         editable->replaceText(start, end, input);
     } else if (way == u"delete") {
         editable->deleteText(start, end);
+    } else if (way == u"lineedit setText") {
+        base->setText(input);
     } else if (way == u"lineedit insert") {
         base->insert(input);
     } else {
