@@ -3,10 +3,11 @@
 #include <QLineEdit>
 
 // The plain edit whose typing limit is the platform's: MaxLength caps what the user
-// types, pastes or drops, counted in UTF-16 units as the text type counts them, and a
-// text the program sets (setText, insert) is kept as it is, however long. QLineEdit's own
-// maxLength would cut the program's text, so it stays at its default and this class's
-// property of the same name takes its place.
+// types, pastes or drops, counted in UTF-16 units as the text type counts them, but a
+// character that does not fit whole is refused whole, and a text the program sets
+// (setText, insert) is kept as it is, however long. QLineEdit's own maxLength would cut
+// the program's text and split a surrogate pair, so it stays at its default and this
+// class's property of the same name takes its place.
 class TEdit : public QLineEdit
 {
     Q_OBJECT

@@ -288,9 +288,14 @@ struct Model
         selected = -1;
         clearFields();
     }
+    // What fits of the text, counted in UTF-16 units but never half of a surrogate pair.
     void type(QString &field, const QString &text, int limit) const
     {
-        field += text.left(qMax(0, limit - int(field.size())));
+        QString fits = text.left(qMax(0, limit - int(field.size())));
+        if (fits.size() < text.size() && !fits.isEmpty() && fits.back().isHighSurrogate() &&
+            text.at(fits.size()).isLowSurrogate())
+            fits.chop(1);
+        field += fits;
     }
 };
 
