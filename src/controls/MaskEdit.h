@@ -6,10 +6,10 @@
 #include <QClipboard>
 #include <QLineEdit>
 
-// The masked edit. Every key, paste and input-method commit goes through TMaskEngine;
-// QLineEdit only draws the display text, keeps the caret and the selection, and turns
-// mouse positions into text positions. Qt's own input mask is not used: it reads a mask
-// such as "!99/99/0000;1;_" by other rules.
+// The masked edit. Every key, paste, input-method commit and assistive tool's edit goes
+// through TMaskEngine by the typing rules; QLineEdit only draws the display text, keeps
+// the caret and the selection, and turns mouse positions into text positions. Qt's own
+// input mask is not used: it reads a mask such as "!99/99/0000;1;_" by other rules.
 //
 // An edited field refuses to be left (Tab, Shift+Tab, Enter, or a click elsewhere
 // through FocusLeaveGuard) while a required position is blank; Esc puts back what the

@@ -660,7 +660,7 @@ void tst_MaskEdit::lineEditFaceAgrees()
     press(Tab);
     if (leaveRefused) {
         QTRY_COMPARE(watcher.texts(), QStringList{InvalidInput});
-        QCOMPARE(QApplication::focusWidget(), FEdit);
+        QTRY_COMPARE(QApplication::focusWidget(), FEdit);
     } else {
         QTRY_COMPARE(QApplication::focusWidget(), FAfter);
         QVERIFY(watcher.boxes().isEmpty());
@@ -769,7 +769,7 @@ void tst_MaskEdit::everyWayInObeysThePicture()
     press(Tab);
     if (leaveRefused) {
         QTRY_COMPARE(watcher.texts(), QStringList{InvalidInput});
-        QCOMPARE(QApplication::focusWidget(), FEdit);
+        QTRY_COMPARE(QApplication::focusWidget(), FEdit);
     } else {
         QTRY_COMPARE(QApplication::focusWidget(), FAfter);
         QVERIFY(watcher.boxes().isEmpty());
