@@ -1,10 +1,14 @@
 #include "controls/MaskEdit.h"
 
+#include "runtime/DateUtils.h"
 #include "runtime/SysUtils.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -15,22 +19,251 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
+
+namespace {
+
+// A date picture: three runs of digit positions between date separators, one of them
+// the four-digit year ("!99/99/0000", "!0000/99/99").
+struct DatePicture
+{
+    QString lead;
+    QStringList parts;
+    QString rest;
+    int year = -1;
+};
+
+std::optional<DatePicture> readDatePicture(const QString &mask)
+{
+    DatePicture p;
+    const qsizetype end = mask.indexOf(u';');
+    QString picture = end < 0 ? mask : mask.left(end);
+    p.rest = end < 0 ? QString() : mask.mid(end);
+    if (picture.startsWith(u'!')) {
+        p.lead = QStringLiteral("!");
+        picture.remove(0, 1);
+    }
+    p.parts = picture.split(u'/');
+    if (p.parts.size() != 3)
+        return std::nullopt;
+    for (int i = 0; i < 3; ++i) {
+        const QString &part = p.parts.at(i);
+        if (part.isEmpty() || part.count(u'0') + part.count(u'9') != part.size())
+            return std::nullopt;
+        if (part.size() == 4) {
+            if (p.year >= 0)
+                return std::nullopt;
+            p.year = i;
+        }
+    }
+    if (p.year < 0)
+        return std::nullopt;
+    return p;
+}
+
+// The parts in the order the user's dates take: the year first or last, the other
+// two in the order they already stand.
+QList<int> datePartOrder(const DatePicture &p, bool yearFirst)
+{
+    QList<int> order;
+    for (int i = 0; i < 3; ++i)
+        if (i != p.year)
+            order << i;
+    if (yearFirst)
+        order.prepend(p.year);
+    else
+        order.append(p.year);
+    return order;
+}
+
+QString arrangedMask(const DatePicture &p, const QList<int> &order)
+{
+    QStringList parts;
+    for (const int i : order)
+        parts << p.parts.at(i);
+    return p.lead + parts.join(u'/') + p.rest;
+}
+
+} // namespace
+
+// What an assistive tool sees of the field and how it writes to it. Qt's own interface
+// for a line edit writes through QLineEdit::setText, which here is the program's way
+// in; a tool acts for the user, so its text meets the typing rules instead.
+class TMaskEditAccessible : public QAccessibleWidget,
+                            public QAccessibleTextInterface,
+                            public QAccessibleEditableTextInterface
+{
+public:
+    explicit TMaskEditAccessible(TMaskEdit *edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Value ? edit()->displayText() : QAccessibleWidget::text(t);
+    }
+
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        edit()->replaceAsTyped(0, characterCount(), text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !edit()->isReadOnly();
+        s.readOnly = edit()->isReadOnly();
+        s.selectableText = true;
+        return s;
+    }
+
+    // QAccessibleTextInterface
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || !edit()->hasSelectedText())
+            return;
+        *startOffset = edit()->selectionStart();
+        *endOffset = edit()->selectionEnd();
+    }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override
+    {
+        setSelection(0, startOffset, endOffset);
+    }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            edit()->selectAsTyped(edit()->cursorPosition(), edit()->cursorPosition());
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            edit()->selectAsTyped(startOffset, endOffset);
+    }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->selectAsTyped(position, position); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset)
+            return QString();
+        return edit()->displayText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(edit()->displayText().size()); }
+    QRect characterRect(int offset) const override { return edit()->characterRect(offset); }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        Q_UNUSED(startIndex)
+        edit()->selectAsTyped(endIndex, endIndex);
+    }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return QString();
+    }
+
+    // QAccessibleEditableTextInterface
+    void deleteText(int startOffset, int endOffset) override
+    {
+        edit()->replaceAsTyped(startOffset, endOffset, QString());
+    }
+    void insertText(int offset, const QString &text) override
+    {
+        edit()->replaceAsTyped(offset, offset, text);
+    }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        edit()->replaceAsTyped(startOffset, endOffset, text);
+    }
+
+private:
+    TMaskEdit *edit() const { return static_cast<TMaskEdit *>(widget()); }
+};
+
+static QAccessibleInterface *maskEditAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TMaskEdit") && object && object->isWidgetType())
+        return new TMaskEditAccessible(static_cast<TMaskEdit *>(object));
+    return nullptr;
+}
 
 TMaskEdit::TMaskEdit(QWidget *parent) : QLineEdit(parent)
 {
     // A drop would be inserted by QLineEdit itself, past every rule of the mask.
     setAcceptDrops(false);
     setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(maskEditAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled)
+    connect(this, &QLineEdit::textEdited, this, &TMaskEdit::textEditedOutside);
     connect(this, &QLineEdit::textChanged, this, &TMaskEdit::textChangedOutside);
     setEditMask(QString());
 }
 
 void TMaskEdit::setEditMask(const QString &mask)
 {
-    FEngine.SetEditMask(mask);
+    const std::optional<DatePicture> picture = readDatePicture(mask);
+    FEngine.SetEditMask(
+        picture ? arrangedMask(*picture, datePartOrder(*picture, IsYearFirst(FormatSettings)))
+                : mask);
     FEntryContent = FEngine.Content();
     setMaxLength(qMax(1, FEngine.Length()));
     render();
+}
+
+void TMaskEdit::followDateOrder()
+{
+    const std::optional<DatePicture> picture = readDatePicture(FEngine.EditMask());
+    if (!picture)
+        return;
+    const QList<int> order = datePartOrder(*picture, IsYearFirst(FormatSettings));
+    if (order == QList<int>{0, 1, 2})
+        return;
+    // The digits move with their parts; what they mean is not re-read, as texts already
+    // on screen are not re-formatted.
+    const auto moved = [&](const QString &content) {
+        TMaskEngine old(FEngine.EditMask());
+        old.SetContent(content);
+        const QString editable = old.EditableText();
+        QStringList parts;
+        qsizetype at = 0;
+        for (const QString &part : picture->parts) {
+            parts << editable.mid(at, part.size());
+            at += part.size();
+        }
+        QString out;
+        for (const int i : order)
+            out += parts.at(i);
+        return out;
+    };
+    const QString content = moved(FEngine.Content());
+    const QString entry = moved(FEntryContent);
+    const bool edited = FEngine.Edited();
+    FEngine.SetEditMask(arrangedMask(*picture, order));
+    FEngine.SetEditableText(entry);
+    FEntryContent = FEngine.Content();
+    FEngine.SetEditableText(content);
+    FEngine.SetEdited(edited);
 }
 
 void TMaskEdit::SetText(const QString &text)
@@ -64,13 +297,16 @@ bool TMaskEdit::ValidateEdit()
 
 bool TMaskEdit::AllowFocusLeave()
 {
+    takeSelection();
     return !FEngine.Edited() || ValidateEdit();
 }
 
-// The engine is the truth for the content; the caret and the selection may also have
-// been moved by QLineEdit (mouse) or by a caller, so they are read back before each use.
+// The engine is the truth for the content; the caret, the selection and the modified
+// flag may also have been changed by QLineEdit (mouse, a setText of the same text) or by
+// a caller, so they are read back before each use.
 void TMaskEdit::takeSelection()
 {
+    FEngine.SetEdited(isModified());
     const int cursor = cursorPosition();
     int anchor = cursor;
     if (hasSelectedText())
@@ -84,26 +320,88 @@ void TMaskEdit::render()
     const QString shown = FEngine.DisplayText();
     if (QLineEdit::text() != shown)
         QLineEdit::setText(shown);
+    setModified(FEngine.Edited());
     if (FEngine.HasSelection())
         setSelection(FEngine.Anchor(), FEngine.Cursor() - FEngine.Anchor());
     else
         setCursorPosition(FEngine.Cursor());
 }
 
-// Reached only when the text changed without the engine: an assistive tool setting the
-// value, or QLineEdit's own slots called through a base pointer. The new text is taken
-// as a whole, fitted the way the program's text is, and counts as the user's edit.
+// Reached only when the text changed without the engine: QLineEdit's own setText
+// called through a base pointer, the way a caller that sees only a line edit sets the
+// program's text. It is taken as SetText takes it.
 void TMaskEdit::textChangedOutside(const QString &text)
 {
     if (FRendering)
         return;
-    const QString before = FEngine.Content();
-    const bool edited = FEngine.Edited();
-    const int cursor = cursorPosition();
-    FEngine.SetText(text);
-    FEngine.SetEdited(edited || FEngine.Content() != before);
-    FEngine.SetCursor(cursor);
+    if (FEditHandled) {
+        FEditHandled = false;
+        return;
+    }
+    SetText(text);
+}
+
+// QLineEdit's other editing calls through a base pointer (insert, del, backspace,
+// paste, cut): the stretch they changed is replaced by the typing rules, as a paste
+// over that stretch would be.
+void TMaskEdit::textEditedOutside(const QString &text)
+{
+    if (FRendering)
+        return;
+    FEditHandled = true;
+    // QLineEdit::clear() empties the text as an edit; for the field it is Clear().
+    if (text.isEmpty()) {
+        Clear();
+        return;
+    }
+    const QString shown = FEngine.DisplayText();
+    qsizetype head = 0;
+    while (head < shown.size() && head < text.size() && shown.at(head) == text.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shown.size() - head && tail < text.size() - head &&
+           shown.at(shown.size() - 1 - tail) == text.at(text.size() - 1 - tail))
+        ++tail;
+    replaceAsTyped(int(head), int(shown.size() - tail), text.mid(head, text.size() - head - tail));
+}
+
+void TMaskEdit::replaceAsTyped(int start, int end, const QString &text)
+{
+    const int anchor = FEngine.Anchor();
+    const int cursor = FEngine.Cursor();
+    FEngine.SetSelection(start, end);
+    bool accepted = true;
+    if (text.isEmpty())
+        FEngine.DeleteSelection();
+    else
+        accepted = FEngine.Paste(text);
+    if (!accepted) {
+        FEngine.SetSelection(anchor, cursor);
+        QApplication::beep();
+    }
     render();
+}
+
+void TMaskEdit::selectAsTyped(int anchor, int cursor)
+{
+    FEngine.SetSelection(anchor, cursor);
+    render();
+}
+
+QRect TMaskEdit::characterRect(int offset) const
+{
+    const QString shown = displayText();
+    if (offset < 0 || offset >= shown.size())
+        return QRect();
+    // QLineEdit tells where its caret stands; every other place is that far apart in
+    // the text's own advances.
+    const QFontMetrics metrics(font());
+    const int caret = cursorRect().center().x();
+    const int x = caret + metrics.horizontalAdvance(shown.left(offset)) -
+                  metrics.horizontalAdvance(shown.left(cursorPosition()));
+    const QRect r(x, cursorRect().top(), metrics.horizontalAdvance(shown.at(offset)),
+                  metrics.height());
+    return QRect(mapToGlobal(r.topLeft()), r.size());
 }
 
 void TMaskEdit::typeText(const QString &text)
@@ -360,10 +658,11 @@ void TMaskEdit::changeEvent(QEvent *e)
 {
     QLineEdit::changeEvent(e);
     // The application refreshes FormatSettings on the same news; showing the new
-    // separator waits until it has.
+    // separator and the new order of a date waits until it has.
     if (e->type() == QEvent::LocaleChange)
         QTimer::singleShot(0, this, [this] {
             takeSelection();
+            followDateOrder();
             render();
         });
 }

@@ -6,14 +6,16 @@
 #include <QClipboard>
 #include <QLineEdit>
 
-// The masked edit. Every key, paste and input-method commit goes through TMaskEngine;
-// QLineEdit only draws the display text, keeps the caret and the selection, and turns
-// mouse positions into text positions. Qt's own input mask is not used: it reads a mask
-// such as "!99/99/0000;1;_" by other rules.
+// The masked edit. Every key, paste, input-method commit and assistive tool's edit goes
+// through TMaskEngine by the typing rules; QLineEdit only draws the display text, keeps
+// the caret and the selection, and turns mouse positions into text positions. Qt's own
+// input mask is not used: it reads a mask such as "!99/99/0000;1;_" by other rules.
 //
 // An edited field refuses to be left (Tab, Shift+Tab, Enter, or a click elsewhere
 // through FocusLeaveGuard) while a required position is blank; Esc puts back what the
 // field held when the focus came in. Text the program sets is never checked.
+class TMaskEditAccessible;
+
 class TMaskEdit : public QLineEdit, public FocusLeaveGuard
 {
     Q_OBJECT
@@ -23,27 +25,31 @@ public:
     explicit TMaskEdit(QWidget *parent = nullptr);
 
     QString editMask() const { return FEngine.EditMask(); }
-    // Empties the field; its length becomes the number of positions.
+    // Empties the field; its length becomes the number of positions. A date picture
+    // (three runs of digits between "/", one of four for the year) is laid out in the
+    // order of FormatSettings: "!99/99/0000" becomes "!0000/99/99" where dates are
+    // written year first, and back again when the settings change.
     void setEditMask(const QString &mask);
 
     // The masked text: a space for every unfilled position.
     QString Text() const { return FEngine.MaskedText(); }
-    // What the user sees: the blank character for every unfilled position.
-    QString DisplayText() const { return FEngine.DisplayText(); }
     // The editable positions alone, a space for every unfilled one.
     QString EditableText() const { return FEngine.EditableText(); }
     // Fits the text into the mask; never fails, and counts as unedited.
     void SetText(const QString &text);
     // Brings back the empty mask, unedited.
     void Clear();
-    bool Modified() const { return FEngine.Edited(); }
+    // The edited state, which QLineEdit's isModified() tells as well; setModified through
+    // a base pointer sets it.
+    bool Modified() const { return isModified(); }
     // Beeps, puts the cursor on the first blank required position and shows the error
     // box when the user has edited the field and left such a position blank.
     bool ValidateEdit();
 
     bool AllowFocusLeave() override;
 
-    // QLineEdit's own ways of writing the text would go round the mask.
+    // Called through a QLineEdit pointer, setText is SetText and clear is Clear; on the
+    // field itself only the names above say which way in is meant.
     void setText(const QString &) = delete;
     void clear() = delete;
     void insert(const QString &) = delete;
@@ -63,6 +69,14 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    friend class TMaskEditAccessible;
+
+    // An assistive tool's ways in, which act for the user: the range [start, end) is
+    // replaced as if selected and the text pasted, by the typing rules.
+    void replaceAsTyped(int start, int end, const QString &text);
+    void selectAsTyped(int anchor, int cursor);
+    QRect characterRect(int offset) const;
+
     void takeSelection();
     void render();
     void typeText(const QString &text);
@@ -70,6 +84,8 @@ private:
     void copySelection();
     void cutSelection();
     void textChangedOutside(const QString &text);
+    void textEditedOutside(const QString &text);
+    void followDateOrder();
 
     TMaskEngine FEngine;
     // What the field held when the focus last came in from another control.
@@ -77,4 +93,6 @@ private:
     // The focus left only because the window lost activation (a box, a menu).
     bool FVisitGoesOn = false;
     bool FRendering = false;
+    // The textChanged that follows a textEdited already handled.
+    bool FEditHandled = false;
 };

@@ -215,6 +215,16 @@ void TMaskEngine::SetContent(const QString &content)
     FEdited = false;
 }
 
+void TMaskEngine::SetEditableText(const QString &editable)
+{
+    QString chars = blankContent();
+    qsizetype k = 0;
+    for (int i = 0; i < Length() && k < editable.size(); ++i)
+        if (FSlots.at(i).editable)
+            chars[i] = editable.at(k++);
+    SetContent(chars);
+}
+
 void TMaskEngine::commit(const QString &chars)
 {
     if (chars != FChars) {

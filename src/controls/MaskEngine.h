@@ -45,6 +45,9 @@ public:
     // ignores a content of another length and counts the result as unedited.
     const QString &Content() const { return FChars; }
     void SetContent(const QString &content);
+    // The editable positions in order, as EditableText gives them; a short text leaves
+    // the rest blank. Counts as unedited.
+    void SetEditableText(const QString &editable);
 
     // The user's way in. TypeChar and Paste return false when they refuse, leaving
     // everything as it was; the caller tells the user.

@@ -312,6 +312,11 @@ TFormatSettings FormatSettingsFromLocale(const QLocale &locale)
     return FormatSettingsFromQtPattern(pattern);
 }
 
+bool IsYearFirst(const TFormatSettings &settings)
+{
+    return dateOrderOf(settings.ShortDateFormat) == DateOrder::YMD;
+}
+
 void RefreshFormatSettings()
 {
     FormatSettings = FormatSettingsFromLocale(QLocale());

@@ -27,6 +27,9 @@ TFormatSettings FormatSettingsFromLocale(const QLocale &locale);
 // exactly one day, one month and one year field gives the month-first default.
 TFormatSettings FormatSettingsFromQtPattern(const QString &qtPattern);
 void RefreshFormatSettings();
+// Whether dates under these settings are written and read year first (the order
+// StrToDate takes from the pattern).
+bool IsYearFirst(const TFormatSettings &settings);
 
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);

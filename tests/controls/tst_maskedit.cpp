@@ -87,7 +87,11 @@ private Q_SLOTS:
     void contextMenuPastes();
     void middleClickPastesSelection();
     void inputMethodCommitIsTyped();
-    void assistiveToolValueFollowsTheMask();
+    void lineEditFaceAgrees_data();
+    void lineEditFaceAgrees();
+    void everyWayInObeysThePicture_data();
+    void everyWayInObeysThePicture();
+    void accessibleCursorAndSelection();
     void localeChangeRedrawsSeparator();
 
 private:
@@ -576,24 +580,223 @@ void tst_MaskEdit::inputMethodCommitIsTyped()
     QCOMPARE(FEdit->cursorPosition(), 3);
 }
 
-void tst_MaskEdit::assistiveToolValueFollowsTheMask()
+void tst_MaskEdit::lineEditFaceAgrees_data()
 {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("masked");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("leaveRefused");
+
+    const QString none;
+    const QString emptyMasked = QStringLiteral("  /  /    ");
+    const QString emptyShown = QStringLiteral("__/__/____");
+    const QString date = QStringLiteral("3/5/1990");
+
+    QTest::newRow("typed, nothing called") << "2512" << none << none << "25/12/    "
+                                           << "25/12/____" << true << true;
+    QTest::newRow("QLineEdit clear is Clear")
+        << "2512"
+        << "clear" << none << emptyMasked << emptyShown << false << false;
+    QTest::newRow("Clear") << "2512"
+                           << "Clear" << none << emptyMasked << emptyShown << false << false;
+    QTest::newRow("QLineEdit setText is SetText") << "2512"
+                                                  << "setText" << date << " 3/ 5/1990"
+                                                  << "_3/_5/1990" << false << false;
+    QTest::newRow("SetText") << "2512"
+                             << "SetText" << date << " 3/ 5/1990"
+                             << "_3/_5/1990" << false << false;
+    QTest::newRow("QLineEdit setText without a year is not checked")
+        << "2512"
+        << "setText"
+        << "1/1/"
+        << " 1/ 1/    "
+        << "_1/_1/____" << false << false;
+    QTest::newRow("QLineEdit setText of letters is fitted") << none << "setText"
+                                                            << "hello"
+                                                            << "lo/  /    "
+                                                            << "lo/__/____" << false << false;
+    QTest::newRow("QLineEdit setText of its own text") << "2512"
+                                                       << "own text" << none << "25/12/    "
+                                                       << "25/12/____" << false << false;
+    QTest::newRow("QLineEdit backspace is the user's") << "25121990"
+                                                       << "backspace" << none << "25/12/199 "
+                                                       << "25/12/199_" << true << true;
+}
+
+void tst_MaskEdit::lineEditFaceAgrees()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, call);
+    QFETCH(QString, argument);
+    QFETCH(bool, edited);
+    QFETCH(bool, leaveRefused);
+    enterWithTab();
+    press(typed(keys));
+
+    // Through the base class, as a caller that takes any line edit reaches the field.
+    QLineEdit *base = FEdit;
+    if (call == u"clear")
+        base->clear();
+    else if (call == u"Clear")
+        FEdit->Clear();
+    else if (call == u"setText")
+        base->setText(argument);
+    else if (call == u"SetText")
+        FEdit->SetText(argument);
+    else if (call == u"own text")
+        base->setText(base->text());
+    else if (call == u"backspace")
+        base->backspace();
+    QTEST(FEdit->Text(), "masked");
+    QTEST(base->text(), "shown");
+    QCOMPARE(base->displayText(), base->text());
+    QCOMPARE(FEdit->Modified(), edited);
+    QCOMPARE(base->isModified(), edited);
+
+    BoxWatcher watcher;
+    press(Tab);
+    if (leaveRefused) {
+        QTRY_COMPARE(watcher.texts(), QStringList{InvalidInput});
+        QTRY_COMPARE(QApplication::focusWidget(), FEdit);
+    } else {
+        QTRY_COMPARE(QApplication::focusWidget(), FAfter);
+        QVERIFY(watcher.boxes().isEmpty());
+    }
+}
+
+void tst_MaskEdit::everyWayInObeysThePicture_data()
+{
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("masked");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("leaveRefused");
+
+    const QString none;
+    const QString empty = QStringLiteral("  /  /    ");
+    const QString full = QStringLiteral("25/12/1990");
+    const QString hello = QStringLiteral("hello");
+    const QString date = QStringLiteral("3/5/1990");
+    const QString typedDate = QStringLiteral("3 /5 /1990");
+
+    QTest::newRow("keys, letters") << none << "keys" << 0 << 0 << hello << empty << false << false;
+    QTest::newRow("keys, a date") << none << "keys" << 0 << 0 << date << typedDate << true << false;
+    QTest::newRow("paste, letters")
+        << none << "paste" << 0 << 0 << hello << empty << false << false;
+    QTest::newRow("paste, a date")
+        << none << "paste" << 0 << 0 << date << typedDate << true << false;
+    // A screen reader or voice control writing the value acts for the user.
+    QTest::newRow("accessible value, letters refused whole (QLineEdit's would give lo/)")
+        << none << "value" << 0 << 0 << hello << empty << false << false;
+    QTest::newRow("accessible value, a date typed")
+        << none << "value" << 0 << 0 << date << typedDate << true << false;
+    QTest::newRow("accessible value without a year") << none << "value" << 0 << 0 << "1/1/"
+                                                     << "1 /1 /    " << true << true;
+    QTest::newRow("accessible insert into the month") << none << "insert" << 3 << 3 << "12"
+                                                      << "  /12/    " << true << true;
+    QTest::newRow("accessible insert, letters")
+        << none << "insert" << 0 << 0 << hello << empty << false << false;
+    QTest::newRow("accessible replace of the year") << full << "replace" << 6 << 10 << "2000"
+                                                    << "25/12/2000" << true << false;
+    QTest::newRow("accessible replace with a letter")
+        << full << "replace" << 0 << 2 << "x1" << full << false << false;
+    QTest::newRow("accessible delete keeps the separators")
+        << full << "delete" << 1 << 8 << none << "2 /  /  90" << true << true;
+    QTest::newRow("QLineEdit setText, the program's text fitted")
+        << none << "lineedit setText" << 0 << 0 << date << " 3/ 5/1990" << false << false;
+    QTest::newRow("QLineEdit setText, letters fitted")
+        << none << "lineedit setText" << 0 << 0 << hello << "lo/  /    " << false << false;
+    QTest::newRow("QLineEdit insert over the selection, a date")
+        << none << "lineedit insert" << 0 << 0 << date << typedDate << true << false;
+    QTest::newRow("QLineEdit insert, letters")
+        << none << "lineedit insert" << 0 << 0 << hello << empty << false << false;
+}
+
+void tst_MaskEdit::everyWayInObeysThePicture()
+{
+    QFETCH(QString, initial);
+    QFETCH(QString, way);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, input);
+    QFETCH(bool, leaveRefused);
+    FEdit->SetText(initial);
+    enterWithTab();
+
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(FEdit);
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::EditableText);
-    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("__/__/____"));
+    QAccessibleEditableTextInterface *editable = iface->editableTextInterface();
+    QVERIFY(editable);
+    QLineEdit *base = FEdit;
 
-    // A screen reader or voice control writing the value must not get past the mask.
-    iface->setText(QAccessible::Value, QStringLiteral("3/5/1990"));
-    QCOMPARE(FEdit->Text(), QStringLiteral(" 3/ 5/1990"));
-    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("_3/_5/1990"));
-    QVERIFY(FEdit->Modified());
+    if (way == u"keys") {
+        press(typed(input));
+    } else if (way == u"paste") {
+        QGuiApplication::clipboard()->setText(input);
+        press(key(Qt::Key_V, Qt::ControlModifier));
+    } else if (way == u"value") {
+        iface->setText(QAccessible::Value, input);
+    } else if (way == u"insert") {
+        editable->insertText(start, input);
+    } else if (way == u"replace") {
+        editable->replaceText(start, end, input);
+    } else if (way == u"delete") {
+        editable->deleteText(start, end);
+    } else if (way == u"lineedit setText") {
+        base->setText(input);
+    } else if (way == u"lineedit insert") {
+        base->insert(input);
+    } else {
+        QFAIL("unknown way in");
+    }
+    QTEST(FEdit->Text(), "masked");
+    QTEST(FEdit->Modified(), "edited");
+    // What the tool reads back is what the user sees.
+    QCOMPARE(iface->text(QAccessible::Value), FEdit->displayText());
+    QAccessibleTextInterface *text = iface->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), FEdit->displayText());
 
-    iface->setText(QAccessible::Value, QStringLiteral("1/1/"));
-    enterWithTab();
     BoxWatcher watcher;
+    FEdit->setFocus();
     press(Tab);
-    QTRY_COMPARE(watcher.texts(), QStringList{InvalidInput});
+    if (leaveRefused) {
+        QTRY_COMPARE(watcher.texts(), QStringList{InvalidInput});
+        QTRY_COMPARE(QApplication::focusWidget(), FEdit);
+    } else {
+        QTRY_COMPARE(QApplication::focusWidget(), FAfter);
+        QVERIFY(watcher.boxes().isEmpty());
+    }
+}
+
+void tst_MaskEdit::accessibleCursorAndSelection()
+{
+    FEdit->SetText(QStringLiteral("25/12/1990"));
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(FEdit)->textInterface();
+    QVERIFY(text);
+    text->setSelection(0, 3, 5);
+    int from = -1;
+    int to = -1;
+    text->selection(0, &from, &to);
+    QCOMPARE(QPair(from, to), QPair(3, 5));
+    QCOMPARE(FEdit->selectedText(), QStringLiteral("12"));
+
+    // Before a separator the cursor moves on to the next digit, as it does for the user.
+    text->setCursorPosition(2);
+    QCOMPARE(text->cursorPosition(), 3);
+    QCOMPARE(text->selectionCount(), 0);
+    const QRect day = text->characterRect(0);
+    const QRect month = text->characterRect(3);
+    QVERIFY(day.isValid());
+    QVERIFY(month.left() > day.right());
+    QCOMPARE(text->offsetAtPoint(month.center()), 3);
 }
 
 void tst_MaskEdit::localeChangeRedrawsSeparator()

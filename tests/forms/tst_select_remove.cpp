@@ -4,6 +4,8 @@
 
 #include "runtime/DateUtils.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLocale>
 #include <QScrollBar>
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void removeLastThenSaveRestartsCodes();
     void codesAfterRemovingTheMiddleRow();
     void rowFromAnotherLocaleShowsConversionError();
+    void loadedCpfIsNotCutToTheTypingLimit_data();
+    void loadedCpfIsNotCutToTheTypingLimit();
 
 private:
     // Saves persons "Pessoa 1" .. "Pessoa n" through the window.
@@ -381,6 +385,64 @@ void tst_SelectRemove::rowFromAnotherLocaleShowsConversionError()
     QCOMPARE(f.rowTexts(0).at(3), QStringLiteral("25/12/1990"));
     f.click(f.btnRemover);
     QCOMPARE(f.lvConsulta->model()->rowCount(), 0);
+}
+
+void tst_SelectRemove::loadedCpfIsNotCutToTheTypingLimit_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("cpf");
+
+    const QString loaded = QStringLiteral("123.456.789-01X");
+    QTest::newRow("loaded and kept whole") << QString() << loaded;
+    QTest::newRow("a digit typed at the end is refused") << "end type" << loaded;
+    QTest::newRow("still over the limit after a Backspace")
+        << "end backspace type" << loaded.chopped(1);
+    QTest::newRow("typed over the whole text, the limit holds")
+        << "replace type" << QStringLiteral("98765432109");
+    QTest::newRow("pasted over the whole text, the limit holds")
+        << "replace paste" << QStringLiteral("98765432109");
+}
+
+// A text the program sets is kept whole; only the user's typing meets the limit. No CPF
+// longer than 11 can be typed, so the row is put into the list directly.
+void tst_SelectRemove::loadedCpfIsNotCutToTheTypingLimit()
+{
+    QFETCH(QString, then);
+    const QString loaded = QStringLiteral("123.456.789-01X");
+    TListItem item = f.lvConsulta->Items().Add();
+    item.setCaption(QStringLiteral("1"));
+    item.SubItems().Add(QStringLiteral("Ana"));
+    item.SubItems().Add(loaded);
+    item.SubItems().Add(QStringLiteral("25/12/1990"));
+
+    f.clickRow(0);
+    QCOMPARE(f.eCPF->text(), loaded);
+
+    const QString digits = QStringLiteral("987654321098765");
+    if (!then.isEmpty()) {
+        f.click(f.eCPF);
+        QTest::keyClick(f.eCPF, then.startsWith(u"end") ? Qt::Key_End : Qt::Key_A,
+                        then.startsWith(u"end") ? Qt::NoModifier : Qt::ControlModifier);
+    }
+    if (then.contains(u"backspace"))
+        QTest::keyClick(f.eCPF, Qt::Key_Backspace);
+    if (then == u"end type" || then == u"end backspace type")
+        QTest::keyClick(f.eCPF, Qt::Key_7);
+    if (then == u"replace type")
+        QTest::keyClicks(f.eCPF, digits);
+    if (then == u"replace paste") {
+        QGuiApplication::clipboard()->setText(digits);
+        QTest::keyClick(f.eCPF, Qt::Key_V, Qt::ControlModifier);
+    }
+    QTEST(f.eCPF->text(), "cpf");
+
+    // Saved as it stands, and loaded back whole again.
+    BoxWatcher watcher;
+    f.click(f.btnSalvar);
+    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Cadastro realizado com sucesso!")});
+    QTEST(f.rowTexts(1).at(2), "cpf");
+    f.clickRow(1);
+    QTEST(f.eCPF->text(), "cpf");
 }
 
 TARVI_TEST_MAIN(tst_SelectRemove)

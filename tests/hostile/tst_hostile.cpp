@@ -183,11 +183,24 @@ void tst_Hostile::hostileInput_data()
     const QString cpfEmoji = QString::fromUtf16(u"\U0001F600\U0001F600\U0001F600");
     QTest::newRow("cpf: three emoji are six of its eleven places")
         << cpf << false << cpfEmoji << cpfEmoji << saved << cpfEmoji;
-    // The limit counts UTF-16 code units, as the platform's string does: an emoji that
-    // would take the eleventh and twelfth places keeps only its first half.
-    const QString atLimit = QString::fromUtf16(u"1234567890\U0001F600");
-    QTest::newRow("cpf: emoji across the limit is cut at 11 units")
-        << cpf << false << atLimit << atLimit.left(11) << saved << atLimit.left(11);
+    // The limit counts UTF-16 code units, as the platform's string does, but never takes
+    // half of a character: an emoji that would take the eleventh and twelfth places is
+    // refused whole, typed or pasted.
+    const QString ten = QStringLiteral("1234567890");
+    const QString across = ten + QString::fromUtf16(u"\U0001F600");
+    QTest::newRow("cpf: emoji pasted across the limit is left out whole")
+        << cpf << false << across << ten << saved << ten;
+    QTest::newRow("cpf: emoji keyed in across the limit is refused whole")
+        << cpf << true << across << ten << saved << ten;
+    const QString fits = QString::fromUtf16(u"123456789\U0001F600");
+    QTest::newRow("cpf: emoji keyed into the last two places fits")
+        << cpf << true << fits << fits << saved << fits;
+    const QString sixEmoji = cpfEmoji + cpfEmoji;
+    QTest::newRow("cpf: six emoji pasted keep the five that fit")
+        << cpf << false << sixEmoji << sixEmoji.left(10) << saved << sixEmoji.left(10);
+    QTest::newRow("cpf: a lone surrogate pasted is one place like any other")
+        << cpf << false << ten + QChar(0xD800) + QStringLiteral("9") << ten + QChar(0xD800) << saved
+        << ten + QChar(0xD800);
     QTest::newRow("cpf: right-to-left text")
         << cpf << false << QString::fromUtf16(u"\u0661\u0662\u0663-\u05D0")
         << QString::fromUtf16(u"\u0661\u0662\u0663-\u05D0") << saved

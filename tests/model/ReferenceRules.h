@@ -197,13 +197,19 @@ inline QString dateToStr(const Ymd &d, const QString &pattern, QChar separator)
     return out;
 }
 
-// The date field "!99/99/0000": eight digit places in three parts (2, 2, 4) between two
-// separators. A text the program sets is split at the separators, the last part taking
-// the rest; each part is aligned right in its places, cut from the left when too long;
-// "_" reads as a blank.
-inline QString fitDateField(const QString &text, QChar separator)
+// The date field: eight digit places in three parts between two separators, the four
+// places of the year last ("!99/99/0000", parts of 2, 2, 4) or, where dates are written
+// year first, first ("!0000/99/99", parts of 4, 2, 2). A text the program sets is split
+// at the separators, the last part taking the rest; each part is aligned right in its
+// places, cut from the left when too long; "_" reads as a blank.
+inline QList<int> dateWidths(bool yearFirst)
 {
-    static constexpr int kWidths[3] = {2, 2, 4};
+    return yearFirst ? QList<int>{4, 2, 2} : QList<int>{2, 2, 4};
+}
+
+inline QString fitDateField(const QString &text, QChar separator, bool yearFirst)
+{
+    const QList<int> widths = dateWidths(yearFirst);
     QString places;
     qsizetype from = 0;
     for (int part = 0; part < 3; ++part) {
@@ -215,27 +221,38 @@ inline QString fitDateField(const QString &text, QChar separator)
         }
         QString piece = from < text.size() ? text.mid(from, to - from) : QString();
         piece.replace(u'_', u' ');
-        if (piece.size() > kWidths[part])
-            piece = piece.right(kWidths[part]);
-        places += QString(kWidths[part] - piece.size(), u' ') + piece;
+        if (piece.size() > widths.at(part))
+            piece = piece.right(widths.at(part));
+        places += QString(widths.at(part) - piece.size(), u' ') + piece;
         from = to < text.size() ? to + 1 : to;
     }
     return places;
 }
 
-// The masked text of the date field for its eight places.
-inline QString maskedDate(const QString &places, QChar separator)
+// Where each of the eight places stands in the field's ten positions.
+inline int datePosition(int place, bool yearFirst)
 {
-    return places.left(2) + separator + places.mid(2, 2) + separator + places.mid(4, 4);
+    const QList<int> widths = dateWidths(yearFirst);
+    const int first = widths.at(0);
+    const int second = first + widths.at(1);
+    return place < first ? place : place < second ? place + 1 : place + 2;
+}
+
+// The masked text of the date field for its eight places.
+inline QString maskedDate(const QString &places, QChar separator, bool yearFirst)
+{
+    const QList<int> widths = dateWidths(yearFirst);
+    return places.left(widths.at(0)) + separator + places.mid(widths.at(0), widths.at(1)) +
+           separator + places.mid(widths.at(0) + widths.at(1));
 }
 
 // What the field shows: "_" in every blank place.
-inline QString shownDate(const QString &places, QChar separator)
+inline QString shownDate(const QString &places, QChar separator, bool yearFirst)
 {
-    QString shown = maskedDate(places, separator);
-    for (qsizetype i = 0; i < shown.size(); ++i)
-        if (i != 2 && i != 5 && shown.at(i) == u' ')
-            shown[i] = u'_';
+    QString shown = maskedDate(places, separator, yearFirst);
+    for (int place = 0; place < 8; ++place)
+        if (shown.at(datePosition(place, yearFirst)) == u' ')
+            shown[datePosition(place, yearFirst)] = u'_';
     return shown;
 }
 

@@ -124,6 +124,8 @@ struct DateField
 {
     QString places = QString(8, u' ');
     QString entry = QString(8, u' '); // what Esc brings back
+    // The year's four places come first where dates are written year first, else last.
+    bool yearFirst = false;
     bool edited = false;
     int caret = 0; // the place typing goes to next, 8 past the last
     bool allSelected = false;
@@ -133,8 +135,21 @@ struct DateField
     bool caretKnown = true;
     bool entryKnown = true;
 
-    bool yearIncomplete() const { return places.mid(4).contains(u' '); }
-    int firstBlankYear() const { return int(places.indexOf(u' ', 4)); }
+    int yearStart() const { return yearFirst ? 0 : 4; }
+    bool yearIncomplete() const { return places.mid(yearStart(), 4).contains(u' '); }
+    int firstBlankYear() const { return int(places.indexOf(u' ', yearStart())); }
+    // The regional settings changed the order: the year's places move to the other end,
+    // and the other two parts keep their order and their digits.
+    void reorder(bool newYearFirst)
+    {
+        if (newYearFirst == yearFirst)
+            return;
+        yearFirst = newYearFirst;
+        places = places.mid(4) + places.left(4);
+        entry = entry.mid(4) + entry.left(4);
+        caret = 0;
+        allSelected = false;
+    }
     void set(const QString &newPlaces)
     {
         places = entry = newPlaces;
@@ -239,7 +254,7 @@ struct Model
         }
         nome = row.at(1);
         cpf = row.at(2);
-        date.set(ref::fitDateField(render(*d), locale->separator));
+        date.set(ref::fitDateField(render(*d), locale->separator, date.yearFirst));
     }
     void save()
     {
@@ -255,7 +270,8 @@ struct Model
             return refuse("Informe o CPF.", Focus::Cpf);
         if (ref::trimmed(date.places).isEmpty())
             return refuse("Informe a data de nascimento.", Focus::Date);
-        const std::optional<ref::Ymd> d = read(ref::maskedDate(date.places, locale->separator));
+        const std::optional<ref::Ymd> d =
+            read(ref::maskedDate(date.places, locale->separator, date.yearFirst));
         if (!d)
             return refuse("Data de nascimento não é uma data válida.", Focus::Date);
         rows << QStringList{QString::number(rows.size() + 1), nome, cpf, render(*d)};
@@ -272,9 +288,14 @@ struct Model
         selected = -1;
         clearFields();
     }
+    // What fits of the text, counted in UTF-16 units but never half of a surrogate pair.
     void type(QString &field, const QString &text, int limit) const
     {
-        field += text.left(qMax(0, limit - int(field.size())));
+        QString fits = text.left(qMax(0, limit - int(field.size())));
+        if (fits.size() < text.size() && !fits.isEmpty() && fits.back().isHighSurrogate() &&
+            text.at(fits.size()).isLowSurrogate())
+            fits.chop(1);
+        field += fits;
     }
 };
 
@@ -330,11 +351,6 @@ QString visible(const QString &s)
             out += c;
     }
     return out.size() > 60 ? out.left(57) + QStringLiteral("...(%1)").arg(s.size()) : out;
-}
-
-int displayPosition(int place)
-{
-    return place < 2 ? place : place < 4 ? place + 1 : place + 2;
 }
 
 } // namespace
@@ -476,7 +492,7 @@ QString Session::escInDate()
 }
 
 // Digits that make a date under the current order most of the time (the date field
-// always has day-or-month, day-or-month, four places), an impossible day now and then.
+// has the year's four places where the order puts them), an impossible day now and then.
 QString Session::dateText()
 {
     const int year = 1900 + FRandom.below(130);
@@ -489,7 +505,7 @@ QString Session::dateText()
     case ref::Order::MonthDayYear:
         return two(month) + two(day) + QString::number(year);
     case ref::Order::YearMonthDay:
-        return two(year % 100) + two(month) + QStringLiteral("00") + two(day);
+        return QString::number(year) + two(month) + two(day);
     }
     return {};
 }
@@ -604,8 +620,9 @@ void Session::syncListClickUnderRefusal(const Model &refused)
     const auto matches = [&](const Model &candidate) {
         return seen == candidate.boxes && f.eNome->text() == candidate.nome &&
                f.eCPF->text() == candidate.cpf &&
-               f.meDtNasc->Text() ==
-                   ref::maskedDate(candidate.date.places, candidate.locale->separator);
+               f.meDtNasc->Text() == ref::maskedDate(candidate.date.places,
+                                                     candidate.locale->separator,
+                                                     candidate.date.yearFirst);
     };
     m = !matches(refused) && matches(ran) ? ran : refused;
 }
@@ -766,6 +783,7 @@ QString Session::step()
     const LocaleCase &next = FRandom.pick(locales());
     useLocale(next.locale);
     m.locale = &next;
+    m.date.reorder(m.order() == ref::Order::YearMonthDay);
     return QStringLiteral("regional settings now %1").arg(QString::fromUtf8(next.name));
 }
 
@@ -797,13 +815,18 @@ QString Session::differences()
     if (f.eCPF->text() != m.cpf)
         out << QStringLiteral("eCPF \"%1\", expected \"%2\"")
                    .arg(visible(f.eCPF->text()), visible(m.cpf));
-    const QString masked = ref::maskedDate(m.date.places, sep);
-    if (f.meDtNasc->Text() != masked)
+    const bool yearFirst = m.date.yearFirst;
+    const QString masked = ref::maskedDate(m.date.places, sep, yearFirst);
+    // The field follows a change of the regional settings once the event loop has run.
+    if (!QTest::qWaitFor([&] { return f.meDtNasc->Text() == masked; }, 200))
         out << QStringLiteral("date \"%1\", expected \"%2\"").arg(f.meDtNasc->Text(), masked);
     if (!QTest::qWaitFor(
-            [&] { return f.meDtNasc->displayText() == ref::shownDate(m.date.places, sep); }, 200))
+            [&] {
+                return f.meDtNasc->displayText() == ref::shownDate(m.date.places, sep, yearFirst);
+            },
+            200))
         out << QStringLiteral("date shows \"%1\", expected \"%2\"")
-                   .arg(f.meDtNasc->displayText(), ref::shownDate(m.date.places, sep));
+                   .arg(f.meDtNasc->displayText(), ref::shownDate(m.date.places, sep, yearFirst));
     if (f.meDtNasc->Modified() != m.date.edited)
         out << QStringLiteral("date edited %1, expected %2")
                    .arg(f.meDtNasc->Modified())
@@ -818,10 +841,10 @@ QString Session::differences()
             if (f.meDtNasc->selectionStart() != 0 || f.meDtNasc->selectedText().size() != 10)
                 out << QStringLiteral("date field not wholly selected");
         } else if (f.meDtNasc->hasSelectedText() ||
-                   f.meDtNasc->cursorPosition() != displayPosition(m.date.caret)) {
+                   f.meDtNasc->cursorPosition() != ref::datePosition(m.date.caret, yearFirst)) {
             out << QStringLiteral("date caret at %1, expected %2")
                        .arg(f.meDtNasc->cursorPosition())
-                       .arg(displayPosition(m.date.caret));
+                       .arg(ref::datePosition(m.date.caret, yearFirst));
         }
     }
     return out.join(QStringLiteral("; "));
