@@ -10,6 +10,7 @@ packages=(
     xvfb xauth xdotool x11-utils fonts-dejavu-core fonts-liberation2 libxcb1-dev
     binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev file
     python3 valgrind time
+    openbox  # the start-up tests place the window under a real window manager
 )
 
 missing=()

@@ -31,6 +31,7 @@ class TApplication : public QApplication
     Q_OBJECT
 
 public:
+    // Only the program's name is taken from the arguments; the rest is ignored.
     TApplication(int &argc, char **argv);
 
     static TApplication *Instance();
@@ -73,8 +74,8 @@ private:
 Qt::WindowStates WindowStateForShowCommand(int showCommand);
 int LaunchShowCommand();
 
-// Where a window of the given outer size stands when centred on the whole desktop,
-// the union of all screens rather than the primary one.
+// Where a window of the given outer size stands when centred on the desktop, the union
+// of the screens that make it up rather than the primary one.
 QPoint DesktopCenteredPosition(const QSize &frameSize, const QList<QRect> &screens);
 
 template <typename Form> void TApplication::CreateForm(Form *&reference)
