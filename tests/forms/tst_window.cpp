@@ -224,20 +224,38 @@ void tst_Window::fieldLimits()
 void tst_Window::resizeWidensOnlyTheLeftBox_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("wider and taller") << QSize(900, 320);
-    QTest::newRow("narrower") << QSize(500, 199);
+    QTest::addColumn<QRect>("left");
+    QTest::addColumn<QRect>("right");
+    QTest::newRow("wider and taller")
+        << QSize(900, 320) << QRect(0, 0, 572, 320) << QRect(572, 0, 328, 320);
+    QTest::newRow("as laid out") << QSize(673, 199) << QRect(0, 0, 345, 199)
+                                 << QRect(345, 0, 328, 199);
+    QTest::newRow("narrower") << QSize(500, 199) << QRect(0, 0, 172, 199)
+                              << QRect(172, 0, 328, 199);
+    // Below the left box's own title width it still shrinks.
+    QTest::newRow("408") << QSize(408, 199) << QRect(0, 0, 80, 199) << QRect(80, 0, 328, 199);
+    // Narrower than the right box: the left one is gone, the right one keeps its width
+    // on the right edge and loses its left part.
+    QTest::newRow("300") << QSize(300, 199) << QRect(0, 0, 0, 199) << QRect(-28, 0, 328, 199);
+    QTest::newRow("200") << QSize(200, 150) << QRect(0, 0, 0, 150) << QRect(-128, 0, 328, 150);
+    QTest::newRow("100") << QSize(100, 199) << QRect(0, 0, 0, 199) << QRect(-228, 0, 328, 199);
 }
 
 void tst_Window::resizeWidensOnlyTheLeftBox()
 {
     QFETCH(QSize, size);
+    QFETCH(QRect, left);
+    QFETCH(QRect, right);
     f.form->resize(size);
     QTRY_COMPARE(f.form->size(), size);
-    auto *left = f.form->findChild<QWidget *>(QStringLiteral("gbxCadastro"));
-    auto *right = f.form->findChild<QWidget *>(QStringLiteral("gbxConsulta"));
-    QTRY_COMPARE(right->geometry(), QRect(size.width() - 328, 0, 328, size.height()));
-    QCOMPARE(left->geometry(), QRect(0, 0, size.width() - 328, size.height()));
+    auto *leftBox = f.form->findChild<QWidget *>(QStringLiteral("gbxCadastro"));
+    auto *rightBox = f.form->findChild<QWidget *>(QStringLiteral("gbxConsulta"));
+    QTRY_COMPARE(rightBox->geometry(), right);
+    QCOMPARE(leftBox->geometry(), left);
+    // The list fills its box, and so ends where the window does.
     QCOMPARE(f.lvConsulta->geometry(), QRect(2, 15, 324, size.height() - 17));
+    QCOMPARE(f.lvConsulta->mapTo(f.form.get(), QPoint(f.lvConsulta->width(), 0)).x(),
+             size.width() - 2);
     QCOMPARE(f.btnSalvar->geometry(), QRect(178, 160, 75, 25));
     QCOMPARE(f.eNome->geometry(), QRect(45, 21, 289, 21));
 }
