@@ -7,6 +7,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QStyleOptionHeader>
 
 class tst_Window : public QObject
 {
@@ -21,6 +24,8 @@ private Q_SLOTS:
     void controlGeometry();
     void captions_data();
     void captions();
+    void captionsDrawnWhole_data();
+    void captionsDrawnWhole();
     void listSettings();
     void fieldLimits_data();
     void fieldLimits();
@@ -110,7 +115,14 @@ void tst_Window::controlGeometry()
     auto *w = f.form->findChild<QWidget *>(name);
     QVERIFY(w);
     QCOMPARE(w->parentWidget()->objectName(), parent);
-    QCOMPARE(w->geometry(), geometry);
+    if (qobject_cast<QLabel *>(w)) {
+        // The sizes above are what the captions take in Tahoma; a label keeps its place
+        // and takes what its text needs in the font it really gets.
+        QCOMPARE(w->pos(), geometry.topLeft());
+        QCOMPARE(w->size(), w->sizeHint());
+    } else {
+        QCOMPARE(w->geometry(), geometry);
+    }
     QVERIFY(w->isVisible());
 }
 
@@ -155,6 +167,97 @@ void tst_Window::captions()
         QVERIFY(!button->isDefault());
         QVERIFY(button->shortcut().isEmpty());
     }
+}
+
+void tst_Window::captionsDrawnWhole_data()
+{
+    // The control, the header section for the list (-1 otherwise), and for a label the
+    // control to its right that it must stay clear of.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("rightNeighbour");
+    QTest::newRow("lbNome") << "lbNome" << -1 << "eNome";
+    QTest::newRow("lbCPF") << "lbCPF" << -1 << "eCPF";
+    QTest::newRow("lbDtNasc") << "lbDtNasc" << -1 << "meDtNasc";
+    QTest::newRow("gbxCadastro") << "gbxCadastro" << -1 << "";
+    QTest::newRow("gbxConsulta") << "gbxConsulta" << -1 << "";
+    QTest::newRow("btnSalvar") << "btnSalvar" << -1 << "";
+    QTest::newRow("btnRemover") << "btnRemover" << -1 << "";
+    QTest::newRow("header Código") << "lvConsulta" << 0 << "";
+    QTest::newRow("header Nome") << "lvConsulta" << 1 << "";
+    QTest::newRow("header CPF") << "lvConsulta" << 2 << "";
+    QTest::newRow("header Dt. nasc.") << "lvConsulta" << 3 << "";
+}
+
+void tst_Window::captionsDrawnWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(int, section);
+    QFETCH(QString, rightNeighbour);
+    // The run with another stand-in for Tahoma says which one it expects.
+    if (const QString standIn = qEnvironmentVariable("TARVI_TAHOMA_STAND_IN"); !standIn.isEmpty())
+        QCOMPARE(QFontInfo(f.form->font()).family(), standIn);
+
+    auto *w = f.form->findChild<QWidget *>(name);
+    QVERIFY(w);
+    QString text;
+    QRect space; // where the style draws the text
+    QFontMetrics metrics = w->fontMetrics();
+    if (auto *label = qobject_cast<QLabel *>(w)) {
+        text = label->text();
+        space = label->contentsRect();
+        if (!rightNeighbour.isEmpty()) {
+            auto *next = f.form->findChild<QWidget *>(rightNeighbour);
+            QVERIFY(next);
+            QVERIFY2(label->geometry().right() < next->x(),
+                     qPrintable(QStringLiteral("ends at %1, %2 starts at %3")
+                                    .arg(label->geometry().right())
+                                    .arg(rightNeighbour)
+                                    .arg(next->x())));
+        }
+    } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
+        text = box->title();
+        QStyleOptionGroupBox opt;
+        opt.initFrom(box);
+        opt.text = text;
+        opt.textAlignment = box->alignment();
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        opt.lineWidth = 1;
+        space =
+            box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
+        QVERIFY2(box->rect().contains(space), qPrintable(QStringLiteral("title outside its box")));
+    } else if (auto *button = qobject_cast<QPushButton *>(w)) {
+        text = button->text();
+        QStyleOptionButton opt;
+        opt.initFrom(button);
+        opt.text = text;
+        space = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
+    } else {
+        QHeaderView *header = f.lvConsulta->horizontalHeader();
+        text = f.lvConsulta->model()->headerData(section, Qt::Horizontal).toString();
+        metrics = header->fontMetrics();
+        QStyleOptionHeader opt;
+        opt.initFrom(header);
+        opt.section = section;
+        opt.text = text;
+        opt.rect = QRect(header->sectionViewportPosition(section), 0, header->sectionSize(section),
+                         header->height());
+        space = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
+    }
+    // A trailing blank (the group boxes' titles end with one) draws nothing: the style
+    // sizes a title by its ink, and the blank may run past that.
+    QString drawn = text;
+    while (drawn.endsWith(u' '))
+        drawn.chop(1);
+    const int needed = metrics.horizontalAdvance(drawn);
+    QVERIFY2(needed <= space.width() && metrics.height() <= space.height(),
+             qPrintable(QStringLiteral("\"%1\" in %2 %3 px needs %4x%5, has %6x%7")
+                            .arg(text, QFontInfo(w->font()).family())
+                            .arg(QFontInfo(w->font()).pixelSize())
+                            .arg(needed)
+                            .arg(metrics.height())
+                            .arg(space.width())
+                            .arg(space.height())));
 }
 
 void tst_Window::listSettings()
