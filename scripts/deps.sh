@@ -11,6 +11,7 @@ packages=(
     binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev file
     python3 valgrind time
     openbox  # the start-up tests place the window under a real window manager
+    qt6-translations-l10n  # Qt's own texts in the user's language, tested under pt_BR
 )
 
 missing=()

@@ -4,6 +4,8 @@
 #include "runtime/DateUtils.h"
 
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
@@ -38,11 +40,25 @@ TApplication::TApplication(int &argc, char **argv)
     // display name is set, since Qt would then append it to every window caption.
     FTitle = ApplicationTitleFromFileName(QApplication::applicationFilePath());
     RefreshFormatSettings();
+    // The layout is the same in every language: a right-to-left translation of Qt's texts
+    // would otherwise mirror the window.
+    setLayoutDirection(Qt::LeftToRight);
+    LoadPlatformTexts();
     // Where Tahoma is missing, the closest in width of the common free fonts, so that the
     // captions fit the places laid out for them.
     QFont::insertSubstitutions(QStringLiteral("Tahoma"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                                 QStringLiteral("DejaVu Sans")});
+}
+
+void TApplication::LoadPlatformTexts()
+{
+    // The program's own texts have no translation in Qt's catalogue, so only the
+    // platform's texts change with the language.
+    removeTranslator(&FPlatformTexts);
+    if (FPlatformTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&FPlatformTexts);
 }
 
 TApplication *TApplication::Instance()
@@ -176,8 +192,10 @@ bool TApplication::event(QEvent *event)
 {
     // Regional settings changed: dates typed or saved from now on follow them; texts
     // already on screen keep their old form.
-    if (event->type() == QEvent::LocaleChange)
+    if (event->type() == QEvent::LocaleChange) {
         RefreshFormatSettings();
+        LoadPlatformTexts();
+    }
     return QApplication::event(event);
 }
 

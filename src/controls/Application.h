@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QString>
+#include <QTranslator>
 
 #include "runtime/SysUtils.h"
 
@@ -63,8 +64,11 @@ protected:
 
 private:
     bool focusLeaveRefused(QObject *receiver, QEvent *event);
+    void LoadPlatformTexts();
 
     QString FTitle;
+    // Qt's own texts (the edits' menus) in the user's language.
+    QTranslator FPlatformTexts;
     QPointer<QWidget> FMainForm;
     std::vector<std::unique_ptr<QWidget>> FForms;
 };

@@ -3,9 +3,11 @@
 #include "support/TestMain.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void accessibleNames_data();
     void accessibleNames();
     void selectionHiddenWithoutFocus();
+    void platformTextsInTheUsersLanguage_data();
+    void platformTextsInTheUsersLanguage();
 
 private:
     FormFixture f;
@@ -497,6 +501,68 @@ void tst_Window::selectionHiddenWithoutFocus()
     const QColor base = f.lvConsulta->palette().color(QPalette::Active, QPalette::Base);
     QVERIFY2(focused != base, qPrintable(focused.name()));
     QCOMPARE(unfocused, base);
+}
+
+void tst_Window::platformTextsInTheUsersLanguage_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("paste");
+    QTest::addColumn<QString>("selectAll");
+    QTest::newRow("pt_BR") << QLocale(QLocale::Portuguese, QLocale::Brazil) << "Colar"
+                           << "Selecionar tudo";
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "Paste"
+                           << "Select All";
+    // Qt's Hebrew texts also name the button otherwise and ask for a mirrored layout.
+    QTest::newRow("he_IL") << QLocale(QLocale::Hebrew, QLocale::Israel) << "הדבק"
+                           << "בחר הכל";
+}
+
+void tst_Window::platformTextsInTheUsersLanguage()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, paste);
+    QFETCH(QString, selectAll);
+    useLocale(locale);
+
+    // The edits' own menus, as a right click opens them.
+    for (QLineEdit *edit : {f.eNome, f.eCPF, static_cast<QLineEdit *>(f.meDtNasc)}) {
+        edit->setFocus(Qt::MouseFocusReason);
+        const QPoint at(5, edit->height() / 2);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+        QApplication::sendEvent(edit, &click);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY2(menu, qPrintable(edit->objectName()));
+        QStringList texts;
+        for (const QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            QString text = action->text().section(u'\t', 0, 0);
+            text.remove(u'&');
+            texts << text;
+        }
+        menu->close();
+        QVERIFY2(texts.contains(paste) && texts.last() == selectAll,
+                 qPrintable(edit->objectName() + QStringLiteral(": ") +
+                            texts.join(QStringLiteral(", "))));
+    }
+
+    // The program's texts and the exact texts of the boxes stay as they are.
+    QCOMPARE(f.btnSalvar->text(), QStringLiteral("Salvar"));
+    QCOMPARE(f.form->windowTitle(), QStringLiteral("Tarvi - Quenda"));
+    QCOMPARE(f.form->layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(f.form->findChild<QWidget *>(QStringLiteral("gbxConsulta"))->x(), 345);
+    BoxWatcher watcher;
+    f.click(f.btnSalvar);
+    f.typeDate(QStringLiteral("2512"));
+    QTest::keyClick(f.meDtNasc, Qt::Key_Tab);
+    QTRY_COMPARE(watcher.boxes().size(), 2);
+    QCOMPARE(
+        watcher.texts(),
+        QStringList({QStringLiteral("Informe o nome."),
+                     QStringLiteral("Invalid input value.  Use escape key to abandon changes.")}));
+    for (const SeenBox &box : watcher.boxes())
+        QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QTest::keyClick(f.meDtNasc, Qt::Key_Escape);
 }
 
 TARVI_TEST_MAIN(tst_Window)
