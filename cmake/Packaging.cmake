@@ -21,6 +21,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (package dpkg-dev) turns the libraries the binary links into Depends,
 # with the versions of the Qt and C++ libraries it was built against.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own texts (the edits' context menus) in the user's language; the program runs
+# without them, in English, so they are recommended rather than required.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 # Qt falls back to XWayland without it; not recommended, as it brings Qt Quick along.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-wayland)
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)

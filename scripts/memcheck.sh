@@ -31,11 +31,11 @@ fail() {
     exit 1
 }
 
-QT_QPA_PLATFORMTHEME='' LANG=C.UTF-8 \
+QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME='' LANG=C.UTF-8 \
     valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect \
     --errors-for-leak-kinds=definite,indirect --num-callers=50 --child-silent-after-fork=yes \
     --suppressions=scripts/memcheck.supp --xml=yes --xml-file="$out/memcheck.xml" \
-    --log-file="$out/memcheck.log" "$program" -platform xcb &
+    --log-file="$out/memcheck.log" "$program" &
 pid=$!
 
 win=$(timeout "$wait_secs" xdotool search --sync --onlyvisible --name '^Tarvi - Quenda$' | head -1) ||

@@ -33,6 +33,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
     // The list sits at fixed offsets inside its box, as the layout gives them, not
     // below the style's own title margin.
     gbxConsulta->setContentsMargins(0, 0, 0, 0);
+    // A caption sizes itself to its text from the place the layout gives it: the widths
+    // there were measured in Tahoma, and a stand-in font can be wider.
+    for (QLabel *label : {lbNome, lbCPF, lbDtNasc})
+        label->adjustSize();
 }
 
 void TfrmMain::btnSalvarClick(QObject *Sender)

@@ -4,25 +4,61 @@
 #include "runtime/DateUtils.h"
 
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+namespace {
+
+// The program reads no command line, so the toolkit sees none either: Qt's own options
+// (-qwindowtitle, -qwindowgeometry, -reverse, -style, -platform...) would otherwise change
+// the window. Qt keeps referring to the count and the vector for the application's
+// life, hence the static storage.
+int programArgc = 1;
+char noName[] = "";
+char *programArgv[] = {noName, nullptr};
+
+int &programNameOnly(int argc, char **argv)
+{
+    programArgv[0] = argc > 0 && argv[0] ? argv[0] : noName;
+    return programArgc;
+}
+
+} // namespace
+
+TApplication::TApplication(int &argc, char **argv)
+    : QApplication(programNameOnly(argc, argv), programArgv)
 {
     // The title comes from the executable's own name, as the platform gives it; no
     // display name is set, since Qt would then append it to every window caption.
     FTitle = ApplicationTitleFromFileName(QApplication::applicationFilePath());
     RefreshFormatSettings();
+    // The layout is the same in every language: a right-to-left translation of Qt's texts
+    // would otherwise mirror the window.
+    setLayoutDirection(Qt::LeftToRight);
+    LoadPlatformTexts();
     // Where Tahoma is missing, the closest in width of the common free fonts, so that the
     // captions fit the places laid out for them.
     QFont::insertSubstitutions(QStringLiteral("Tahoma"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                                 QStringLiteral("DejaVu Sans")});
+}
+
+void TApplication::LoadPlatformTexts()
+{
+    // The program's own texts have no translation in Qt's catalogue, so only the
+    // platform's texts change with the language.
+    removeTranslator(&FPlatformTexts);
+    if (FPlatformTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&FPlatformTexts);
 }
 
 TApplication *TApplication::Instance()
@@ -36,17 +72,64 @@ void TApplication::RegisterForm(QWidget *form)
         FMainForm = form;
 }
 
+namespace {
+
+// Centres the window's frame once the window manager has framed it. Where the frame is
+// known before the window shows (Windows, offscreen) the first placement is already
+// right and this moves nothing; under X11 the frame comes only with the mapping.
+class FrameCentring : public QObject
+{
+public:
+    FrameCentring(QWidget *form, const QList<QRect> &desktop)
+        : QObject(form), FForm(form), FDesktop(desktop)
+    {
+        form->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && FForm->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            if (FForm->windowState() == Qt::WindowNoState) {
+                const QPoint place =
+                    DesktopCenteredPosition(FForm->frameGeometry().size(), FDesktop);
+                if (place != FForm->pos())
+                    FForm->move(place);
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *FForm;
+    QList<QRect> FDesktop;
+};
+
+} // namespace
+
 int TApplication::Run()
 {
     QWidget *form = FMainForm;
     if (!form)
         return 0;
-    QList<QRect> screens;
-    for (const QScreen *screen : QGuiApplication::screens())
-        screens << screen->geometry();
-    // Placed once, before the first show; the window manager knows the frame only once
-    // the window is mapped, so the client area is what is centred.
-    form->move(DesktopCenteredPosition(form->size(), screens));
+    // The desktop is what the window's screen shares one coordinate space with: all
+    // monitors of one X screen or of Windows, but not a separate X screen beside it.
+    QList<QRect> desktop;
+    for (const QScreen *screen : form->screen()->virtualSiblings())
+        desktop << screen->geometry();
+    // Placed before the first show by the whole outer window, where the frame is known
+    // by then. Under X11 it is not, and asking would keep a frame of nothing until the
+    // window manager's next configure; the window is placed again once it is mapped.
+    QSize outer = form->size();
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        form->winId();
+        outer = form->frameGeometry().size();
+    }
+    form->move(DesktopCenteredPosition(outer, desktop));
+    form->winId();
+    new FrameCentring(form, desktop);
     const Qt::WindowStates state = WindowStateForShowCommand(LaunchShowCommand());
     if (state & Qt::WindowMaximized)
         form->showMaximized();
@@ -109,8 +192,10 @@ bool TApplication::event(QEvent *event)
 {
     // Regional settings changed: dates typed or saved from now on follow them; texts
     // already on screen keep their old form.
-    if (event->type() == QEvent::LocaleChange)
+    if (event->type() == QEvent::LocaleChange) {
         RefreshFormatSettings();
+        LoadPlatformTexts();
+    }
     return QApplication::event(event);
 }
 

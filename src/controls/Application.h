@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QString>
+#include <QTranslator>
 
 #include "runtime/SysUtils.h"
 
@@ -31,6 +32,7 @@ class TApplication : public QApplication
     Q_OBJECT
 
 public:
+    // Only the program's name is taken from the arguments; the rest is ignored.
     TApplication(int &argc, char **argv);
 
     static TApplication *Instance();
@@ -68,8 +70,11 @@ protected:
 private:
     bool focusLeaveRefused(QObject *receiver, QEvent *event);
     bool deliverWithoutFocus(QObject *receiver, QEvent *event, bool &result);
+    void LoadPlatformTexts();
 
     QString FTitle;
+    // Qt's own texts (the edits' menus) in the user's language.
+    QTranslator FPlatformTexts;
     QPointer<QWidget> FMainForm;
     std::vector<std::unique_ptr<QWidget>> FForms;
 };
@@ -79,8 +84,8 @@ private:
 Qt::WindowStates WindowStateForShowCommand(int showCommand);
 int LaunchShowCommand();
 
-// Where a window of the given outer size stands when centred on the whole desktop,
-// the union of all screens rather than the primary one.
+// Where a window of the given outer size stands when centred on the desktop, the union
+// of the screens that make it up rather than the primary one.
 QPoint DesktopCenteredPosition(const QSize &frameSize, const QList<QRect> &screens);
 
 template <typename Form> void TApplication::CreateForm(Form *&reference)

@@ -21,6 +21,8 @@ public:
     {
         setTextFormat(Qt::PlainText);
         QPushButton *ok = addButton(QMessageBox::Ok);
+        FOk = ok;
+        nameOk();
         // Some styles put a picture on dialog buttons; this box shows a plain "OK".
         ok->setIcon(QIcon());
         setDefaultButton(ok);
@@ -28,6 +30,16 @@ public:
     }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        const bool done = QMessageBox::event(event);
+        // Qt names its standard buttons again when the language changes; the button box
+        // hears of it after the box, inside this call.
+        if (event->type() == QEvent::LanguageChange)
+            nameOk();
+        return done;
+    }
+
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
@@ -44,6 +56,16 @@ protected:
         // otherwise go nowhere.
         activateWindow();
     }
+
+private:
+    // "OK" in every language: Qt's translations would name the button otherwise.
+    void nameOk()
+    {
+        if (FOk)
+            FOk->setText(QStringLiteral("OK"));
+    }
+
+    QPointer<QPushButton> FOk;
 };
 
 void showBox(QMessageBox::Icon icon, const QString &text)

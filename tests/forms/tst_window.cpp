@@ -3,10 +3,15 @@
 #include "support/TestMain.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QStyleOptionHeader>
 
 class tst_Window : public QObject
 {
@@ -21,6 +26,8 @@ private Q_SLOTS:
     void controlGeometry();
     void captions_data();
     void captions();
+    void captionsDrawnWhole_data();
+    void captionsDrawnWhole();
     void listSettings();
     void fieldLimits_data();
     void fieldLimits();
@@ -35,6 +42,8 @@ private Q_SLOTS:
     void accessibleNames_data();
     void accessibleNames();
     void selectionHiddenWithoutFocus();
+    void platformTextsInTheUsersLanguage_data();
+    void platformTextsInTheUsersLanguage();
 
 private:
     FormFixture f;
@@ -110,7 +119,14 @@ void tst_Window::controlGeometry()
     auto *w = f.form->findChild<QWidget *>(name);
     QVERIFY(w);
     QCOMPARE(w->parentWidget()->objectName(), parent);
-    QCOMPARE(w->geometry(), geometry);
+    if (qobject_cast<QLabel *>(w)) {
+        // The sizes above are what the captions take in Tahoma; a label keeps its place
+        // and takes what its text needs in the font it really gets.
+        QCOMPARE(w->pos(), geometry.topLeft());
+        QCOMPARE(w->size(), w->sizeHint());
+    } else {
+        QCOMPARE(w->geometry(), geometry);
+    }
     QVERIFY(w->isVisible());
 }
 
@@ -155,6 +171,97 @@ void tst_Window::captions()
         QVERIFY(!button->isDefault());
         QVERIFY(button->shortcut().isEmpty());
     }
+}
+
+void tst_Window::captionsDrawnWhole_data()
+{
+    // The control, the header section for the list (-1 otherwise), and for a label the
+    // control to its right that it must stay clear of.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("rightNeighbour");
+    QTest::newRow("lbNome") << "lbNome" << -1 << "eNome";
+    QTest::newRow("lbCPF") << "lbCPF" << -1 << "eCPF";
+    QTest::newRow("lbDtNasc") << "lbDtNasc" << -1 << "meDtNasc";
+    QTest::newRow("gbxCadastro") << "gbxCadastro" << -1 << "";
+    QTest::newRow("gbxConsulta") << "gbxConsulta" << -1 << "";
+    QTest::newRow("btnSalvar") << "btnSalvar" << -1 << "";
+    QTest::newRow("btnRemover") << "btnRemover" << -1 << "";
+    QTest::newRow("header Código") << "lvConsulta" << 0 << "";
+    QTest::newRow("header Nome") << "lvConsulta" << 1 << "";
+    QTest::newRow("header CPF") << "lvConsulta" << 2 << "";
+    QTest::newRow("header Dt. nasc.") << "lvConsulta" << 3 << "";
+}
+
+void tst_Window::captionsDrawnWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(int, section);
+    QFETCH(QString, rightNeighbour);
+    // The run with another stand-in for Tahoma says which one it expects.
+    if (const QString standIn = qEnvironmentVariable("TARVI_TAHOMA_STAND_IN"); !standIn.isEmpty())
+        QCOMPARE(QFontInfo(f.form->font()).family(), standIn);
+
+    auto *w = f.form->findChild<QWidget *>(name);
+    QVERIFY(w);
+    QString text;
+    QRect space; // where the style draws the text
+    QFontMetrics metrics = w->fontMetrics();
+    if (auto *label = qobject_cast<QLabel *>(w)) {
+        text = label->text();
+        space = label->contentsRect();
+        if (!rightNeighbour.isEmpty()) {
+            auto *next = f.form->findChild<QWidget *>(rightNeighbour);
+            QVERIFY(next);
+            QVERIFY2(label->geometry().right() < next->x(),
+                     qPrintable(QStringLiteral("ends at %1, %2 starts at %3")
+                                    .arg(label->geometry().right())
+                                    .arg(rightNeighbour)
+                                    .arg(next->x())));
+        }
+    } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
+        text = box->title();
+        QStyleOptionGroupBox opt;
+        opt.initFrom(box);
+        opt.text = text;
+        opt.textAlignment = box->alignment();
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        opt.lineWidth = 1;
+        space =
+            box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
+        QVERIFY2(box->rect().contains(space), qPrintable(QStringLiteral("title outside its box")));
+    } else if (auto *button = qobject_cast<QPushButton *>(w)) {
+        text = button->text();
+        QStyleOptionButton opt;
+        opt.initFrom(button);
+        opt.text = text;
+        space = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
+    } else {
+        QHeaderView *header = f.lvConsulta->horizontalHeader();
+        text = f.lvConsulta->model()->headerData(section, Qt::Horizontal).toString();
+        metrics = header->fontMetrics();
+        QStyleOptionHeader opt;
+        opt.initFrom(header);
+        opt.section = section;
+        opt.text = text;
+        opt.rect = QRect(header->sectionViewportPosition(section), 0, header->sectionSize(section),
+                         header->height());
+        space = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
+    }
+    // A trailing blank (the group boxes' titles end with one) draws nothing: the style
+    // sizes a title by its ink, and the blank may run past that.
+    QString drawn = text;
+    while (drawn.endsWith(u' '))
+        drawn.chop(1);
+    const int needed = metrics.horizontalAdvance(drawn);
+    QVERIFY2(needed <= space.width() && metrics.height() <= space.height(),
+             qPrintable(QStringLiteral("\"%1\" in %2 %3 px needs %4x%5, has %6x%7")
+                            .arg(text, QFontInfo(w->font()).family())
+                            .arg(QFontInfo(w->font()).pixelSize())
+                            .arg(needed)
+                            .arg(metrics.height())
+                            .arg(space.width())
+                            .arg(space.height())));
 }
 
 void tst_Window::listSettings()
@@ -228,20 +335,38 @@ void tst_Window::fieldLimits()
 void tst_Window::resizeWidensOnlyTheLeftBox_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("wider and taller") << QSize(900, 320);
-    QTest::newRow("narrower") << QSize(500, 199);
+    QTest::addColumn<QRect>("left");
+    QTest::addColumn<QRect>("right");
+    QTest::newRow("wider and taller")
+        << QSize(900, 320) << QRect(0, 0, 572, 320) << QRect(572, 0, 328, 320);
+    QTest::newRow("as laid out") << QSize(673, 199) << QRect(0, 0, 345, 199)
+                                 << QRect(345, 0, 328, 199);
+    QTest::newRow("narrower") << QSize(500, 199) << QRect(0, 0, 172, 199)
+                              << QRect(172, 0, 328, 199);
+    // Below the left box's own title width it still shrinks.
+    QTest::newRow("408") << QSize(408, 199) << QRect(0, 0, 80, 199) << QRect(80, 0, 328, 199);
+    // Narrower than the right box: the left one is gone, the right one keeps its width
+    // on the right edge and loses its left part.
+    QTest::newRow("300") << QSize(300, 199) << QRect(0, 0, 0, 199) << QRect(-28, 0, 328, 199);
+    QTest::newRow("200") << QSize(200, 150) << QRect(0, 0, 0, 150) << QRect(-128, 0, 328, 150);
+    QTest::newRow("100") << QSize(100, 199) << QRect(0, 0, 0, 199) << QRect(-228, 0, 328, 199);
 }
 
 void tst_Window::resizeWidensOnlyTheLeftBox()
 {
     QFETCH(QSize, size);
+    QFETCH(QRect, left);
+    QFETCH(QRect, right);
     f.form->resize(size);
     QTRY_COMPARE(f.form->size(), size);
-    auto *left = f.form->findChild<QWidget *>(QStringLiteral("gbxCadastro"));
-    auto *right = f.form->findChild<QWidget *>(QStringLiteral("gbxConsulta"));
-    QTRY_COMPARE(right->geometry(), QRect(size.width() - 328, 0, 328, size.height()));
-    QCOMPARE(left->geometry(), QRect(0, 0, size.width() - 328, size.height()));
+    auto *leftBox = f.form->findChild<QWidget *>(QStringLiteral("gbxCadastro"));
+    auto *rightBox = f.form->findChild<QWidget *>(QStringLiteral("gbxConsulta"));
+    QTRY_COMPARE(rightBox->geometry(), right);
+    QCOMPARE(leftBox->geometry(), left);
+    // The list fills its box, and so ends where the window does.
     QCOMPARE(f.lvConsulta->geometry(), QRect(2, 15, 324, size.height() - 17));
+    QCOMPARE(f.lvConsulta->mapTo(f.form.get(), QPoint(f.lvConsulta->width(), 0)).x(),
+             size.width() - 2);
     QCOMPARE(f.btnSalvar->geometry(), QRect(178, 160, 75, 25));
     QCOMPARE(f.eNome->geometry(), QRect(45, 21, 289, 21));
 }
@@ -380,6 +505,68 @@ void tst_Window::selectionHiddenWithoutFocus()
     const QColor base = f.lvConsulta->palette().color(QPalette::Active, QPalette::Base);
     QVERIFY2(focused != base, qPrintable(focused.name()));
     QCOMPARE(unfocused, base);
+}
+
+void tst_Window::platformTextsInTheUsersLanguage_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("paste");
+    QTest::addColumn<QString>("selectAll");
+    QTest::newRow("pt_BR") << QLocale(QLocale::Portuguese, QLocale::Brazil) << "Colar"
+                           << "Selecionar tudo";
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "Paste"
+                           << "Select All";
+    // Qt's Hebrew texts also name the button otherwise and ask for a mirrored layout.
+    QTest::newRow("he_IL") << QLocale(QLocale::Hebrew, QLocale::Israel) << "הדבק"
+                           << "בחר הכל";
+}
+
+void tst_Window::platformTextsInTheUsersLanguage()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, paste);
+    QFETCH(QString, selectAll);
+    useLocale(locale);
+
+    // The edits' own menus, as a right click opens them.
+    for (QLineEdit *edit : {f.eNome, f.eCPF, static_cast<QLineEdit *>(f.meDtNasc)}) {
+        edit->setFocus(Qt::MouseFocusReason);
+        const QPoint at(5, edit->height() / 2);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+        QApplication::sendEvent(edit, &click);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY2(menu, qPrintable(edit->objectName()));
+        QStringList texts;
+        for (const QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            QString text = action->text().section(u'\t', 0, 0);
+            text.remove(u'&');
+            texts << text;
+        }
+        menu->close();
+        QVERIFY2(texts.contains(paste) && texts.last() == selectAll,
+                 qPrintable(edit->objectName() + QStringLiteral(": ") +
+                            texts.join(QStringLiteral(", "))));
+    }
+
+    // The program's texts and the exact texts of the boxes stay as they are.
+    QCOMPARE(f.btnSalvar->text(), QStringLiteral("Salvar"));
+    QCOMPARE(f.form->windowTitle(), QStringLiteral("Tarvi - Quenda"));
+    QCOMPARE(f.form->layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(f.form->findChild<QWidget *>(QStringLiteral("gbxConsulta"))->x(), 345);
+    BoxWatcher watcher;
+    f.click(f.btnSalvar);
+    f.typeDate(QStringLiteral("2512"));
+    QTest::keyClick(f.meDtNasc, Qt::Key_Tab);
+    QTRY_COMPARE(watcher.boxes().size(), 2);
+    QCOMPARE(
+        watcher.texts(),
+        QStringList({QStringLiteral("Informe o nome."),
+                     QStringLiteral("Invalid input value.  Use escape key to abandon changes.")}));
+    for (const SeenBox &box : watcher.boxes())
+        QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QTest::keyClick(f.meDtNasc, Qt::Key_Escape);
 }
 
 TARVI_TEST_MAIN(tst_Window)

@@ -79,6 +79,10 @@ class DebianPackage(unittest.TestCase):
             with self.subTest(package=package):
                 self.assertIn(package, depends)
 
+    def test_recommends_qt_translations(self):
+        recommends = [d.split()[0] for d in self.field("Recommends").split(",")]
+        self.assertIn("qt6-translations-l10n", recommends)
+
     def test_holds_exactly_the_program_and_its_desktop_files(self):
         files = []
         for top, _, names in os.walk(self.root):

@@ -2,9 +2,13 @@
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -26,7 +30,9 @@ private Q_SLOTS:
     void desktopCentre_data();
     void desktopCentre();
     void runShowsMainFormCentredOnTheDesktop();
-    void programStartsCentredAndEndsOnClose();
+    void programIgnoresItsCommandLine_data();
+    void programIgnoresItsCommandLine();
+    void programFrameCentredUnderWindowManager();
 };
 
 void tst_Startup::showCommandToWindowState_data()
@@ -71,14 +77,22 @@ void tst_Startup::desktopCentre()
     QCOMPARE(DesktopCenteredPosition(QSize(673, 199), screens), topLeft);
 }
 
+// The desktop a window on this screen is centred on: the screens that share its
+// coordinate space.
+static QRect desktopOf(const QScreen *screen)
+{
+    QRect desktop;
+    for (const QScreen *sibling : screen->virtualSiblings())
+        desktop |= sibling->geometry();
+    return desktop;
+}
+
 void tst_Startup::runShowsMainFormCentredOnTheDesktop()
 {
     QWidget form;
     form.resize(673, 199);
     TApplication::Instance()->RegisterForm(&form);
-    QRect desktop;
-    for (const QScreen *screen : QGuiApplication::screens())
-        desktop |= screen->geometry();
+    const QRect desktop = desktopOf(QGuiApplication::primaryScreen());
 
     QRect shown;
     QRect frame;
@@ -91,14 +105,14 @@ void tst_Startup::runShowsMainFormCentredOnTheDesktop()
     QCOMPARE(TApplication::Instance()->Run(), 0);
     QVERIFY(!shown.isNull());
     QCOMPARE(shown.size(), QSize(673, 199));
-    // Before the first show nobody knows the frame, so the client area is centred and
-    // the frame may stand off by its own margins.
-    const int slack = qMax(frame.width() - shown.width(), frame.height() - shown.height()) + 1;
-    QVERIFY2(qAbs(shown.center().x() - desktop.center().x()) <= slack &&
-                 qAbs(shown.center().y() - desktop.center().y()) <= slack,
-             qPrintable(QStringLiteral("client area centred at %1,%2; desktop %3x%4 at %5,%6")
-                            .arg(shown.center().x())
-                            .arg(shown.center().y())
+    // The whole outer window stands in the middle of its desktop, and on it.
+    QVERIFY2(qAbs(frame.center().x() - desktop.center().x()) <= 1 &&
+                 qAbs(frame.center().y() - desktop.center().y()) <= 1 && desktop.contains(frame),
+             qPrintable(QStringLiteral("frame %1x%2 at %3,%4; desktop %5x%6 at %7,%8")
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(frame.x())
+                            .arg(frame.y())
                             .arg(desktop.width())
                             .arg(desktop.height())
                             .arg(desktop.x())
@@ -108,6 +122,8 @@ void tst_Startup::runShowsMainFormCentredOnTheDesktop()
 #ifdef TARVI_HAVE_XCB
 namespace {
 
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
 struct XcbDisconnect
 {
     void operator()(xcb_connection_t *c) const { xcb_disconnect(c); }
@@ -116,7 +132,7 @@ using Connection = std::unique_ptr<xcb_connection_t, XcbDisconnect>;
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+    Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name),
                               nullptr),
         &std::free);
@@ -125,7 +141,7 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
 
 QByteArray windowProperty(xcb_connection_t *c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type)
 {
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+    Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c, xcb_get_property(c, 0, w, prop, type, 0, 1 << 20), nullptr),
         &std::free);
     if (!reply)
@@ -134,93 +150,274 @@ QByteArray windowProperty(xcb_connection_t *c, xcb_window_t w, xcb_atom_t prop, 
                       xcb_get_property_value_length(reply.get()));
 }
 
-// The top-level window whose title is the given one, if it is mapped.
-xcb_window_t findWindow(xcb_connection_t *c, xcb_window_t root, const QByteArray &title)
+xcb_window_t rootOf(xcb_connection_t *c)
 {
-    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-        xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr), &std::free);
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// The mapped window with the given title, at any depth: a window manager puts the
+// program's window inside its frame.
+xcb_window_t findWindow(xcb_connection_t *c, xcb_window_t parent, const QByteArray &title)
+{
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr),
+                                       &std::free);
     if (!tree)
         return XCB_WINDOW_NONE;
     const xcb_atom_t netName = atom(c, "_NET_WM_NAME");
     const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        if (windowProperty(c, children[i], netName, utf8) != title)
-            continue;
-        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attrs(
+        Reply<xcb_get_window_attributes_reply_t> attrs(
             xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr),
             &std::free);
-        if (attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE)
+        if (!attrs || attrs->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        if (windowProperty(c, children[i], netName, utf8) == title)
             return children[i];
+        if (const xcb_window_t inner = findWindow(c, children[i], title))
+            return inner;
     }
     return XCB_WINDOW_NONE;
 }
 
-} // namespace
-
-void tst_Startup::programStartsCentredAndEndsOnClose()
+// The window's rectangle in root coordinates.
+QRect rootGeometry(xcb_connection_t *c, xcb_window_t w)
 {
-    if (QGuiApplication::platformName() != u"xcb")
-        QSKIP("needs a real X server");
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), &std::free);
+    Reply<xcb_translate_coordinates_reply_t> at(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, rootOf(c), 0, 0),
+                                        nullptr),
+        &std::free);
+    if (!geometry || !at)
+        return {};
+    return QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+}
 
-    QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(TARVI_PROGRAM), {});
-    QVERIFY(program.waitForStarted());
-
-    Connection c(xcb_connect(nullptr, nullptr));
-    QVERIFY(c && !xcb_connection_has_error(c.get()));
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data->root;
-    xcb_window_t window = XCB_WINDOW_NONE;
-    QElapsedTimer waited;
-    waited.start();
-    while (window == XCB_WINDOW_NONE && waited.elapsed() < 10000) {
-        QTest::qWait(20);
-        window = findWindow(c.get(), root, QByteArrayLiteral("Tarvi - Quenda"));
+// The outermost window around w below the root: the frame, or w itself without one.
+xcb_window_t outerWindow(xcb_connection_t *c, xcb_window_t w)
+{
+    for (;;) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr),
+                                           &std::free);
+        if (!tree || tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+            return w;
+        w = tree->parent;
     }
-    QVERIFY2(window != XCB_WINDOW_NONE, "no window titled \"Tarvi - Quenda\" appeared");
+}
 
-    // The window shows the program's icon.
-    const QByteArray icon =
-        windowProperty(c.get(), window, atom(c.get(), "_NET_WM_ICON"), XCB_ATOM_CARDINAL);
-    QVERIFY2(icon.size() > 16 * 16 * 4, "no icon on the window");
+// What the window shows, pixel for pixel.
+QByteArray windowPixels(xcb_connection_t *c, xcb_window_t w, const QSize &size)
+{
+    Reply<xcb_get_image_reply_t> image(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0,
+                                          static_cast<uint16_t>(size.width()),
+                                          static_cast<uint16_t>(size.height()), ~0u),
+                            nullptr),
+        &std::free);
+    if (!image)
+        return {};
+    return QByteArray(reinterpret_cast<const char *>(xcb_get_image_data(image.get())),
+                      xcb_get_image_data_length(image.get()));
+}
 
-    // Centred on the whole desktop: with no window manager there is no frame, so the
-    // client area itself stands in the middle.
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-        xcb_get_geometry_reply(c.get(), xcb_get_geometry(c.get(), window), nullptr), &std::free);
-    QVERIFY(geometry);
-    QRect desktop;
-    for (const QScreen *screen : QGuiApplication::screens())
-        desktop |= screen->geometry();
-    const QRect shown(geometry->x, geometry->y, geometry->width, geometry->height);
-    QCOMPARE(shown.size(), QSize(673, 199));
-    QVERIFY2(qAbs(shown.center().x() - desktop.center().x()) <= 1 &&
-                 qAbs(shown.center().y() - desktop.center().y()) <= 1,
-             qPrintable(QStringLiteral("window %1,%2 on desktop %3x%4")
-                            .arg(shown.x())
-                            .arg(shown.y())
-                            .arg(desktop.width())
-                            .arg(desktop.height())));
-
+void askToClose(xcb_connection_t *c, xcb_window_t window)
+{
     // The close box: the window system's polite close request.
     xcb_client_message_event_t close{};
     close.response_type = XCB_CLIENT_MESSAGE;
     close.format = 32;
     close.window = window;
-    close.type = atom(c.get(), "WM_PROTOCOLS");
-    close.data.data32[0] = atom(c.get(), "WM_DELETE_WINDOW");
+    close.type = atom(c, "WM_PROTOCOLS");
+    close.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
     close.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c.get(), 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char *>(&close));
-    xcb_flush(c.get());
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&close));
+    xcb_flush(c);
+}
 
-    QVERIFY(program.waitForFinished(10000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+bool centredOn(const QRect &r, const QRect &desktop)
+{
+    return qAbs(r.center().x() - desktop.center().x()) <= 1 &&
+           qAbs(r.center().y() - desktop.center().y()) <= 1 && desktop.contains(r);
+}
+
+// The program, started as a process with the given arguments, up to its window.
+struct ProgramRun
+{
+    QProcess process;
+    Connection c{xcb_connect(nullptr, nullptr)};
+    xcb_window_t window = XCB_WINDOW_NONE;
+
+    bool start(const QStringList &arguments)
+    {
+        if (!c || xcb_connection_has_error(c.get()))
+            return false;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral(TARVI_PROGRAM), arguments);
+        if (!process.waitForStarted())
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (window == XCB_WINDOW_NONE && waited.elapsed() < 10000 &&
+               process.state() == QProcess::Running) {
+            QTest::qWait(20);
+            window = findWindow(c.get(), rootOf(c.get()), QByteArrayLiteral("Tarvi - Quenda"));
+        }
+        return window != XCB_WINDOW_NONE;
+    }
+
+    // The pixels once two looks a moment apart agree: the first paint is over.
+    QByteArray settledPixels()
+    {
+        const QSize size = rootGeometry(c.get(), window).size();
+        QByteArray last = windowPixels(c.get(), window, size);
+        for (int i = 0; i < 100; ++i) {
+            QTest::qWait(50);
+            const QByteArray now = windowPixels(c.get(), window, size);
+            if (now == last && !now.isEmpty())
+                return now;
+            last = now;
+        }
+        return {};
+    }
+
+    bool closeAndFinish()
+    {
+        askToClose(c.get(), window);
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
+    ~ProgramRun()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+};
+
+} // namespace
+
+void tst_Startup::programIgnoresItsCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("none") << QStringList{};
+    QTest::newRow("-qwindowtitle") << QStringList{"-qwindowtitle", "Foo"};
+    QTest::newRow("-qwindowgeometry") << QStringList{"-qwindowgeometry", "300x100+10+10"};
+    QTest::newRow("-reverse") << QStringList{"-reverse"};
+    QTest::newRow("-style") << QStringList{"-style", "windows"};
+    QTest::newRow("-platform") << QStringList{"-platform", "offscreen"};
+    QTest::newRow("-display") << QStringList{"-display", ":9999"};
+    QTest::newRow("a file name") << QStringList{"pessoas.txt"};
+}
+
+void tst_Startup::programIgnoresItsCommandLine()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs a real X server");
+    QFETCH(QStringList, arguments);
+
+    // How the window looks when started with nothing: caption, layout, style and all.
+    static QByteArray plain;
+    if (plain.isEmpty() && !arguments.isEmpty()) {
+        ProgramRun first;
+        QVERIFY2(first.start({}), "no window titled \"Tarvi - Quenda\" appeared");
+        plain = first.settledPixels();
+        QVERIFY(!plain.isEmpty());
+        QVERIFY(first.closeAndFinish());
+    }
+
+    ProgramRun run;
+    QVERIFY2(run.start(arguments), "no window titled \"Tarvi - Quenda\" appeared");
+    xcb_connection_t *c = run.c.get();
+
+    // The window shows the program's icon.
+    const QByteArray icon =
+        windowProperty(c, run.window, atom(c, "_NET_WM_ICON"), XCB_ATOM_CARDINAL);
+    QVERIFY2(icon.size() > 16 * 16 * 4, "no icon on the window");
+
+    // Centred on the desktop: with no window manager there is no frame, so the client
+    // area itself stands in the middle.
+    const QRect desktop = desktopOf(QGuiApplication::primaryScreen());
+    const QRect shown = rootGeometry(c, run.window);
+    QCOMPARE(shown.size(), QSize(673, 199));
+    QVERIFY2(
+        centredOn(shown, desktop),
+        qPrintable(
+            QStringLiteral("window %1 on desktop %2").arg(describe(shown), describe(desktop))));
+
+    if (!arguments.isEmpty())
+        QVERIFY2(run.settledPixels() == plain,
+                 "the window does not look as it does without arguments");
+
+    QVERIFY(run.closeAndFinish());
+}
+
+void tst_Startup::programFrameCentredUnderWindowManager()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs a real X server");
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    QVERIFY2(!openbox.isEmpty(), "openbox is needed (scripts/deps.sh installs it)");
+
+    Connection c(xcb_connect(nullptr, nullptr));
+    QVERIFY(c && !xcb_connection_has_error(c.get()));
+    const xcb_window_t root = rootOf(c.get());
+    const xcb_atom_t wmCheck = atom(c.get(), "_NET_SUPPORTING_WM_CHECK");
+    QVERIFY2(windowProperty(c.get(), root, wmCheck, XCB_ATOM_WINDOW).isEmpty(),
+             "a window manager runs already");
+
+    QProcess wm;
+    wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    wm.setStandardOutputFile(QProcess::nullDevice());
+    const auto stopWm = qScopeGuard([&wm] {
+        wm.terminate();
+        if (!wm.waitForFinished(5000)) {
+            wm.kill();
+            wm.waitForFinished();
+        }
+    });
+    // openbox runs its start-up command once it manages the screen; a window mapped
+    // earlier would be placed again by it as one it found.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ready = dir.filePath(QStringLiteral("ready"));
+    wm.start(openbox, {QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
+    QVERIFY(wm.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 10000);
+    QVERIFY(!windowProperty(c.get(), root, wmCheck, XCB_ATOM_WINDOW).isEmpty());
+
+    ProgramRun run;
+    QVERIFY2(run.start({}), "no window titled \"Tarvi - Quenda\" appeared");
+    const QRect desktop = desktopOf(QGuiApplication::primaryScreen());
+    QRect frame;
+    QRect client;
+    // The frame comes with the mapping; the window is placed again once it is known.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (frame = rootGeometry(c.get(), outerWindow(c.get(), run.window)),
+         client = rootGeometry(c.get(), run.window), frame != client && centredOn(frame, desktop)),
+        qPrintable(QStringLiteral("frame %1, client %2, desktop %3")
+                       .arg(describe(frame), describe(client), describe(desktop))),
+        10000);
+    QCOMPARE(client.size(), QSize(673, 199));
+    QVERIFY(run.closeAndFinish());
 }
 #else
-void tst_Startup::programStartsCentredAndEndsOnClose()
+void tst_Startup::programIgnoresItsCommandLine_data() {}
+
+void tst_Startup::programIgnoresItsCommandLine()
+{
+    QSKIP("needs a real X server");
+}
+
+void tst_Startup::programFrameCentredUnderWindowManager()
 {
     QSKIP("needs a real X server");
 }
