@@ -9,20 +9,36 @@ if [ -z "${TARVI_ATSPI_INNER:-}" ]; then
     command -v Xvfb >/dev/null || { echo "Xvfb is missing (package xvfb)" >&2; exit 1; }
     command -v dbus-run-session >/dev/null || { echo "dbus-run-session is missing (package dbus)" >&2; exit 1; }
     tmp="$(mktemp -d)"
+    xvfb=""
+    trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$tmp"' EXIT
     # -displayfd: the server takes the first free display and writes its number when it
-    # accepts connections, so parallel runs cannot collide on one.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-    xvfb=$!
-    trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$tmp"' EXIT
-    for _ in $(seq 200); do
-        [ -s "$tmp/display" ] && break
-        kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
-        sleep 0.05
+    # accepts connections. Another run on the machine can still take that display away
+    # (a stale lock, a server started by hand on it), so the display is tried before use
+    # and another server started if it does not answer. -noreset: the probe and the
+    # bus helpers come and go, and a reset between them would drop the next client.
+    for attempt in 1 2 3 4 5; do
+        : >"$tmp/display"
+        Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+        xvfb=$!
+        for _ in $(seq 200); do
+            [ -s "$tmp/display" ] && break
+            kill -0 "$xvfb" 2>/dev/null || break
+            sleep 0.05
+        done
+        if [ -s "$tmp/display" ]; then
+            export DISPLAY=":$(head -n1 "$tmp/display")"
+            if xdpyinfo >/dev/null 2>&1; then
+                break
+            fi
+        fi
+        kill "$xvfb" 2>/dev/null || true
+        xvfb=""
+        [ "$attempt" -eq 5 ] && { echo "no X server could be started" >&2; exit 1; }
+        sleep 0.5
     done
-    [ -s "$tmp/display" ] || { echo "Xvfb gave no display" >&2; exit 1; }
-    export DISPLAY=":$(head -n1 "$tmp/display")"
-    TARVI_ATSPI_INNER=1 dbus-run-session -- "$0" "$@"
-    exit $?
+    status=0
+    TARVI_ATSPI_INNER=1 dbus-run-session -- "$0" "$@" || status=$?
+    exit "$status"
 fi
 
 launcher=/usr/libexec/at-spi-bus-launcher
