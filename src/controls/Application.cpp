@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #ifdef Q_OS_WIN
+#include "SettingChangeFilter.h"
+
 #include <windows.h>
 #endif
 
@@ -18,6 +20,9 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     // display name is set, since Qt would then append it to every window caption.
     FTitle = ApplicationTitleFromFileName(QApplication::applicationFilePath());
     RefreshFormatSettings();
+#ifdef Q_OS_WIN
+    installNativeEventFilter(new TSettingChangeFilter(this));
+#endif
     // Where Tahoma is missing, the closest in width of the common free fonts, so that the
     // captions fit the places laid out for them.
     QFont::insertSubstitutions(QStringLiteral("Tahoma"),
