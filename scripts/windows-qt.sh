@@ -96,9 +96,13 @@ cmake -G Ninja -S "$src" -B "$build" \
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
     -DFEATURE_opengl=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
     -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF \
+    -DFEATURE_direct2d=OFF -DFEATURE_freetype=OFF \
+    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF \
     -DFEATURE_tabletevent=OFF
 
-# Debian's source drops src/3rdparty/wintab, hence no tablet events above.
+# Debian's source drops src/3rdparty/wintab, hence no tablet events above. The program
+# draws with GDI and its icon is PNG data, so neither Direct2D nor FreeType nor the
+# JPEG, GIF and ICO readers are built.
 nice -n 19 cmake --build "$build" --parallel "$jobs"
 $sudo cmake --install "$build"
 echo "qt6-base $version" | $sudo tee "$stamp" >/dev/null
