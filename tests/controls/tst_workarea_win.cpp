@@ -66,7 +66,14 @@ void tst_WorkArea::boxCentredOnTheWorkArea()
     QFETCH(QMargins, taskbar);
     const QRect screen = FForm->screen()->geometry();
     const QRect work = screen.marginsRemoved(taskbar);
-    QVERIFY(setWorkArea({work.left(), work.top(), work.right() + 1, work.bottom() + 1}));
+    const RECT area{work.left(), work.top(), work.right() + 1, work.bottom() + 1};
+    QVERIFY(setWorkArea(area));
+    // Qt, like every program, reads the work area from the monitor's information.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(HWND(FForm->winId()), MONITOR_DEFAULTTOPRIMARY), &monitor);
+    if (!EqualRect(&monitor.rcWork, &area))
+        QSKIP("this Windows keeps the monitor's work area when SPI_SETWORKAREA moves it");
     QTRY_COMPARE(FForm->screen()->availableGeometry(), work);
 
     RECT boxRect{};

@@ -1,7 +1,8 @@
 // Windows only: the user changes the short date format in the regional settings while
-// the program runs. Windows stores it under HKCU\Control Panel\International and
-// announces it with WM_SETTINGCHANGE "intl"; the next saved row and the date field
-// follow it, and rows already saved keep their text.
+// the program runs. As the settings dialog does, the values are set with
+// SetLocaleInfoW, which keeps them under HKCU\Control Panel\International, and the
+// change is announced with WM_SETTINGCHANGE "intl"; the next saved row and the date
+// field follow it, and rows already saved keep their text.
 #include "FormFixture.h"
 #include "support/BoxWatcher.h"
 #include "support/TestMain.h"
@@ -26,27 +27,29 @@ QString readValue(const wchar_t *name)
     return QString::fromWCharArray(buffer);
 }
 
-bool writeValue(const wchar_t *name, const QString &value)
-{
-    const std::wstring text = value.toStdWString();
-    return RegSetKeyValueW(HKEY_CURRENT_USER, kInternational, name, REG_SZ, text.c_str(),
-                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) ==
-           ERROR_SUCCESS;
-}
-
-// As the regional settings dialog does after it wrote the values.
-void announce()
+// As the regional settings dialog does after it stored the values.
+void announce(const wchar_t *what)
 {
     DWORD_PTR answer = 0;
-    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"),
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(what),
                         SMTO_ABORTIFHUNG, 5000, &answer);
+}
+
+// The user's values, stored where Windows keeps them; not announced.
+bool storeUserDateFormat(const QString &shortDate, const QString &separator)
+{
+    return SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE,
+                          reinterpret_cast<const wchar_t *>(shortDate.utf16())) &&
+           SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDATE,
+                          reinterpret_cast<const wchar_t *>(separator.utf16())) &&
+           readValue(L"sShortDate") == shortDate && readValue(L"sDate") == separator;
 }
 
 bool setUserDateFormat(const QString &shortDate, const QString &separator)
 {
-    if (!writeValue(L"sShortDate", shortDate) || !writeValue(L"sDate", separator))
+    if (!storeUserDateFormat(shortDate, separator))
         return false;
-    announce();
+    announce(L"intl");
     return true;
 }
 
@@ -163,13 +166,9 @@ void tst_RegionalSettings::nextRowFollowsTheNewFormat()
 
 void tst_RegionalSettings::otherSettingsLeaveTheFormatAlone()
 {
-    // Written but announced as a change of something else: nothing is re-read.
-    QVERIFY(writeValue(L"sShortDate", QStringLiteral("yyyy-MM-dd")));
-    QVERIFY(writeValue(L"sDate", QStringLiteral("-")));
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
-                        reinterpret_cast<LPARAM>(L"WindowMetrics"), SMTO_ABORTIFHUNG, 5000,
-                        &answer);
+    // Stored but announced as a change of something else: nothing is re-read.
+    QVERIFY(storeUserDateFormat(QStringLiteral("yyyy-MM-dd"), QStringLiteral("-")));
+    announce(L"WindowMetrics");
     // The broadcast reaches our own windows before it returns, so anything it set off is
     // posted by now.
     QCoreApplication::sendPostedEvents();
