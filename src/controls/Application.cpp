@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #ifdef Q_OS_WIN
 #include "SettingChangeFilter.h"
@@ -51,7 +52,15 @@ int TApplication::Run()
         screens << screen->geometry();
     // Placed once, before the first show; the window manager knows the frame only once
     // the window is mapped, so the client area is what is centred.
-    form->move(DesktopCenteredPosition(form->size(), screens));
+    QSize outer = form->size();
+#ifdef Q_OS_WIN
+    // Windows knows the frame before the window is shown, so there the whole window is
+    // centred, frame included.
+    form->winId();
+    if (const QWindow *window = form->windowHandle())
+        outer = outer.grownBy(window->frameMargins());
+#endif
+    form->move(DesktopCenteredPosition(outer, screens));
     const Qt::WindowStates state = WindowStateForShowCommand(LaunchShowCommand());
     if (state & Qt::WindowMaximized)
         form->showMaximized();
