@@ -121,10 +121,10 @@ look_at_program() { # look_at_program start [/max | /min] | look_at_program laun
         (cd "$deploy" && env -u WINEPATH "$wine" start /wait "$@" /unix "$deploy/Tarvi_Quenda.exe") \
             >/dev/null 2>&1 &
         pid=$!
-        env -u WINEPATH "$wine" "$wincheck" --close "Tarvi - Quenda" 30000 | tr -d '\r'
+        env -u WINEPATH "$wine" "$wincheck" --close "Tarvi - Quenda" 30000 | tr -d '\r' || true
     else
         (cd "$deploy" && env -u WINEPATH "$wine" "$wincheck" --launch "$1" "$program" --close \
-            "Tarvi - Quenda" 30000) | tr -d '\r'
+            "Tarvi - Quenda" 30000) | tr -d '\r' || true
     fi
     # The program has ended before the next start.
     [ -n "$pid" ] && wait "$pid" || true
