@@ -12,6 +12,8 @@
 #include <QWindow>
 
 #ifdef Q_OS_WIN
+#include "SettingChangeFilter.h"
+
 #include <windows.h>
 #endif
 
@@ -44,6 +46,9 @@ TApplication::TApplication(int &argc, char **argv)
     // would otherwise mirror the window.
     setLayoutDirection(Qt::LeftToRight);
     LoadPlatformTexts();
+#ifdef Q_OS_WIN
+    installNativeEventFilter(new TSettingChangeFilter(this));
+#endif
     // Where Tahoma is missing, the closest in width of the common free fonts, so that the
     // captions fit the places laid out for them.
     QFont::insertSubstitutions(QStringLiteral("Tahoma"),

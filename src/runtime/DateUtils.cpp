@@ -1,6 +1,9 @@
 #include "DateUtils.h"
 
 #include "SysUtils.h"
+#ifdef Q_OS_WIN
+#include "UserLocale.h"
+#endif
 
 #include <QDate>
 #include <QLocale>
@@ -317,7 +320,25 @@ bool IsYearFirst(const TFormatSettings &settings)
     return dateOrderOf(settings.ShortDateFormat) == DateOrder::YMD;
 }
 
+TFormatSettings FormatSettingsFromWindows(const QString &shortDatePattern,
+                                          const QString &dateSeparator)
+{
+    TFormatSettings fs = FormatSettingsFromQtPattern(shortDatePattern);
+    const QString separator = dateSeparator.trimmed();
+    if (separator.size() == 1 && !separator.front().isLetterOrNumber())
+        fs.DateSeparator = separator.front();
+    return fs;
+}
+
 void RefreshFormatSettings()
 {
+#ifdef Q_OS_WIN
+    // The program's own user settings, read from Windows as it announces them; a
+    // locale set inside the process (QLocale::setDefault) still goes through Qt.
+    if (QLocale() == QLocale::system()) {
+        FormatSettings = UserFormatSettings();
+        return;
+    }
+#endif
     FormatSettings = FormatSettingsFromLocale(QLocale());
 }

@@ -26,6 +26,11 @@ TFormatSettings FormatSettingsFromLocale(const QLocale &locale);
 // digits so that a saved date reads back as the same century. A pattern without
 // exactly one day, one month and one year field gives the month-first default.
 TFormatSettings FormatSettingsFromQtPattern(const QString &qtPattern);
+// From Windows' user settings: the short date pattern (LOCALE_SSHORTDATE, whose letters
+// are Qt's) and the date separator (LOCALE_SDATE), which wins over the pattern's own
+// when it is one character.
+TFormatSettings FormatSettingsFromWindows(const QString &shortDatePattern,
+                                          const QString &dateSeparator);
 void RefreshFormatSettings();
 // Whether dates under these settings are written and read year first (the order
 // StrToDate takes from the pattern).

@@ -14,8 +14,9 @@ import xml.etree.ElementTree as ET
 
 from icofile import read_ico
 
-WINDRES, PREPROCESSOR, RC, ICO = sys.argv[1:5]
-INCLUDE_DIRS = sys.argv[5:]
+# Set from the command line; check_exe_resources.py sets ICO and its own resources.
+WINDRES = PREPROCESSOR = RC = ICO = None
+INCLUDE_DIRS = []
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 
@@ -173,4 +174,6 @@ class CompiledResources(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    WINDRES, PREPROCESSOR, RC, ICO = sys.argv[1:5]
+    INCLUDE_DIRS = sys.argv[5:]
     unittest.main(argv=sys.argv[:1], verbosity=2)

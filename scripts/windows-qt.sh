@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Builds Qt for 64-bit Windows (qtbase only: Core, Gui, Widgets, Test, the windows
+# platform plugin and the Windows styles) from Debian's own qt6-base source, with the
+# MinGW-w64 cross compiler and the installed Debian Qt as the host tools, and
+# installs it into a fixed prefix outside the clone. Does nothing when the prefix
+# already holds a build of the same version. Needs root (or sudo) for the packages
+# and the prefix.
+#
+#   scripts/windows-qt.sh            # build and install, about 40 min on two cores
+#   JOBS=4 scripts/windows-qt.sh     # more parallel jobs (default 2)
+#
+# Environment: TARVI_WINDOWS_QT (prefix, default /opt/tarvi-qt6-mingw),
+# TARVI_WINDOWS_QT_WORK (source and build dir, default /var/tmp/tarvi-qt6-mingw).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+prefix=${TARVI_WINDOWS_QT:-/opt/tarvi-qt6-mingw}
+work=${TARVI_WINDOWS_QT_WORK:-/var/tmp/tarvi-qt6-mingw}
+jobs=${JOBS:-2}
+stamp=$prefix/tarvi-qt-version
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+
+start=$SECONDS
+
+# The host tools (moc, rcc, uic) must be the same Qt version as the source.
+packages=(qt6-base-dev qt6-base-dev-tools cmake ninja-build perl python3 dpkg-dev
+          g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    $sudo apt-get update
+    $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "qt6-base $version" ] \
+    && [ -f "$prefix/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ] \
+    && [ -f "$prefix/plugins/platforms/qwindows.dll" ]; then
+    echo "Windows Qt: $prefix already holds qt6-base $version; nothing to do"
+    exit 0
+fi
+echo "Windows Qt: building qt6-base $version into $prefix (work dir $work)"
+
+# Source packages come from deb-src entries for the same suites as the binary ones.
+srclist=/etc/apt/sources.list.d/tarvi-deb-src.sources
+if ! apt-get source --print-uris "qt6-base=$version" >/dev/null 2>&1; then
+    tmp=$(mktemp)
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] && [ "$f" != "$srclist" ] || continue
+        # Each deb822 stanza of Debian's archive with Types: deb, again as deb-src.
+        awk 'BEGIN { RS = ""; ORS = "\n\n" }
+             /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ && /URIs:[^\n]*debian/ {
+                 sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >>"$tmp"
+    done
+    $sudo install -m 644 "$tmp" "$srclist"
+    if [ -f /etc/apt/sources.list ]; then
+        grep -E '^deb[[:space:]].*debian' /etc/apt/sources.list \
+            | sed -E 's/^deb[[:space:]]/deb-src /' >"$tmp" || true
+        if [ -s "$tmp" ]; then $sudo install -m 644 "$tmp" "${srclist%.sources}.list"; fi
+    fi
+    rm -f "$tmp"
+    echo "Windows Qt: added deb-src entries in $srclist"
+    $sudo apt-get update
+fi
+
+mkdir -p "$work"
+cd "$work"
+src=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
+if [ -z "$src" ] || [ ! -f "$src/.tarvi-unpacked-$version" ]; then
+    rm -rf ./qt6-base-* ./qt6-base_*
+    apt-get source "qt6-base=$version"
+    src=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
+    touch "$src/.tarvi-unpacked-$version"
+fi
+src=$(cd "$src" && pwd)
+
+# Qt's generated toolchain (lib/cmake/Qt6/qt.toolchain.cmake) loads ours by absolute
+# path, so it lives in the prefix rather than in a clone that may move.
+$sudo mkdir -p "$prefix/lib/cmake"
+$sudo install -m 644 "$here/cmake/mingw-w64-x86_64.cmake" "$prefix/lib/cmake/tarvi-mingw-toolchain.cmake"
+
+export TARVI_BUILDING_QT=1
+build=$work/build
+cmake -G Ninja -S "$src" -B "$build" \
+    -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/tarvi-mingw-toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DQT_HOST_PATH=/usr \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
+    -DFEATURE_opengl=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
+    -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF \
+    -DFEATURE_direct2d=OFF -DFEATURE_freetype=OFF \
+    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF \
+    -DFEATURE_tabletevent=OFF
+
+# Debian's source drops src/3rdparty/wintab, hence no tablet events above. The program
+# draws with GDI and its icon is PNG data, so neither Direct2D nor FreeType nor the
+# JPEG, GIF and ICO readers are built.
+nice -n 19 cmake --build "$build" --parallel "$jobs"
+$sudo cmake --install "$build"
+echo "qt6-base $version" | $sudo tee "$stamp" >/dev/null
+
+took=$((SECONDS - start))
+printf 'Windows Qt: qt6-base %s built and installed in %s in %d min %02d s\n' \
+    "$version" "$prefix" $((took / 60)) $((took % 60))

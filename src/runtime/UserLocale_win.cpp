@@ -1,0 +1,27 @@
+#include "UserLocale.h"
+
+#include <QString>
+
+#include <iterator>
+
+#include <windows.h>
+
+namespace {
+
+QString userLocaleInfo(LCTYPE type)
+{
+    wchar_t buffer[LOCALE_NAME_MAX_LENGTH * 2] = {};
+    const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, buffer,
+                                       static_cast<int>(std::size(buffer)));
+    if (length <= 1)
+        return {};
+    return QString::fromWCharArray(buffer, length - 1);
+}
+
+} // namespace
+
+TFormatSettings UserFormatSettings()
+{
+    return FormatSettingsFromWindows(userLocaleInfo(LOCALE_SSHORTDATE),
+                                     userLocaleInfo(LOCALE_SDATE));
+}
