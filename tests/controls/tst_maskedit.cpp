@@ -96,6 +96,7 @@ private Q_SLOTS:
 
 private:
     void enterWithTab();
+    void tabOut(bool refused);
 
     TFormatSettings FSaved;
     QWidget *FForm = nullptr;
@@ -103,6 +104,21 @@ private:
     TMaskEdit *FEdit = nullptr;
     QPushButton *FAfter = nullptr;
 };
+
+// Tab out of the field: either the leave check keeps the focus and shows its box, or
+// the focus moves on and no box appears.
+void tst_MaskEdit::tabOut(bool refused)
+{
+    BoxWatcher watcher;
+    press(Tab);
+    if (refused) {
+        QTRY_COMPARE(watcher.texts(), QStringList{InvalidInput});
+        QTRY_COMPARE(QApplication::focusWidget(), FEdit);
+    } else {
+        QTRY_COMPARE(QApplication::focusWidget(), FAfter);
+        QVERIFY(watcher.boxes().isEmpty());
+    }
+}
 
 void tst_MaskEdit::init()
 {
@@ -656,15 +672,7 @@ void tst_MaskEdit::lineEditFaceAgrees()
     QCOMPARE(FEdit->Modified(), edited);
     QCOMPARE(base->isModified(), edited);
 
-    BoxWatcher watcher;
-    press(Tab);
-    if (leaveRefused) {
-        QTRY_COMPARE(watcher.texts(), QStringList{InvalidInput});
-        QTRY_COMPARE(QApplication::focusWidget(), FEdit);
-    } else {
-        QTRY_COMPARE(QApplication::focusWidget(), FAfter);
-        QVERIFY(watcher.boxes().isEmpty());
-    }
+    tabOut(leaveRefused);
 }
 
 void tst_MaskEdit::everyWayInObeysThePicture_data()
@@ -764,16 +772,8 @@ void tst_MaskEdit::everyWayInObeysThePicture()
     QVERIFY(text);
     QCOMPARE(text->text(0, text->characterCount()), FEdit->displayText());
 
-    BoxWatcher watcher;
     FEdit->setFocus();
-    press(Tab);
-    if (leaveRefused) {
-        QTRY_COMPARE(watcher.texts(), QStringList{InvalidInput});
-        QTRY_COMPARE(QApplication::focusWidget(), FEdit);
-    } else {
-        QTRY_COMPARE(QApplication::focusWidget(), FAfter);
-        QVERIFY(watcher.boxes().isEmpty());
-    }
+    tabOut(leaveRefused);
 }
 
 void tst_MaskEdit::accessibleCursorAndSelection()
