@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -149,10 +150,10 @@ void addRow(TListView *list, int i)
 
 int main(int argc, char *argv[])
 {
+    // The application object reads no command line, so the benchmark reads its own.
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 0;
+    const int reps = std::max(1, argc > 2 ? std::atoi(argv[2]) : 7);
     TApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    const int rows = args.value(1).toInt();
-    const int reps = std::max(1, args.value(2, QStringLiteral("7")).toInt());
     if (rows < 16) {
         std::fprintf(stderr, "usage: %s <rows, at least 16> [repetitions]\n", argv[0]);
         return 2;
