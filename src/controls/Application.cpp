@@ -127,13 +127,11 @@ int TApplication::Run()
     // Placed before the first show by the whole outer window, where the frame is known
     // by then. Under X11 it is not, and asking would keep a frame of nothing until the
     // window manager's next configure; the window is placed again once it is mapped.
-    QSize outer = form->size();
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        form->winId();
-        outer = form->frameGeometry().size();
-    }
-    form->move(DesktopCenteredPosition(outer, desktop));
     form->winId();
+    const QSize outer = QGuiApplication::platformName() != QLatin1String("xcb")
+                            ? form->frameGeometry().size()
+                            : form->size();
+    form->move(DesktopCenteredPosition(outer, desktop));
     new FrameCentring(form, desktop);
     const Qt::WindowStates state = WindowStateForShowCommand(LaunchShowCommand());
     if (state & Qt::WindowMaximized)
