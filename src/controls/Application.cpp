@@ -1,15 +1,15 @@
 #include "Application.h"
 
-#include "Dialogs.h"
 #include "runtime/DateUtils.h"
 
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include "SettingChangeFilter.h"
@@ -143,6 +143,18 @@ int TApplication::Run()
     return exec();
 }
 
+QString ApplicationTitleFromFileName(const QString &path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    QString name = path.mid(slash + 1);
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
 Qt::WindowStates WindowStateForShowCommand(int showCommand)
 {
     // The values of SW_SHOWMAXIMIZED and SW_SHOWMINNOACTIVE.
@@ -202,78 +214,11 @@ bool TApplication::event(QEvent *event)
     return QApplication::event(event);
 }
 
-// Mirrors how Qt picks the widget a mouse press gives the focus to: the receiver or
-// the nearest ancestor that takes click focus, through its focus proxy.
-static QWidget *focusTargetOfPress(QWidget *w)
-{
-    while (w) {
-        QWidget *proxy = w;
-        while (proxy->focusProxy())
-            proxy = proxy->focusProxy();
-        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus &&
-            (proxy->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
-            return proxy;
-        if (w->isWindow())
-            return nullptr;
-        w = w->parentWidget();
-    }
-    return nullptr;
-}
-
-bool TApplication::focusLeaveRefused(QObject *receiver, QEvent *event)
-{
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
-        return false;
-    if (!receiver->isWidgetType())
-        return false;
-    // The window's own focus widget, not the application's: right after a box closes
-    // the window may not be active again yet, and a quick click must still be refused.
-    QWidget *focus = static_cast<QWidget *>(receiver)->window()->focusWidget();
-    auto *guard = dynamic_cast<FocusLeaveGuard *>(focus);
-    if (!guard)
-        return false;
-    QWidget *target = focusTargetOfPress(static_cast<QWidget *>(receiver));
-    if (!target || target == focus)
-        return false;
-    return !guard->AllowFocusLeave();
-}
-
-bool TApplication::deliverWithoutFocus(QObject *receiver, QEvent *event, bool &result)
-{
-    if ((event->type() != QEvent::MouseButtonPress &&
-         event->type() != QEvent::MouseButtonDblClick) ||
-        !event->spontaneous() || !receiver->isWidgetType())
-        return false;
-    bool marked = false;
-    for (QWidget *w = static_cast<QWidget *>(receiver); w && !marked; w = w->parentWidget()) {
-        marked = w->property(kPressTakesNoFocus).toBool();
-        if (w->isWindow())
-            break;
-    }
-    if (!marked)
-        return false;
-    // Qt hands the focus over only for a press that came from the window system; the
-    // same press, not marked as such, goes to the widget alone.
-    const auto *press = static_cast<const QMouseEvent *>(event);
-    QMouseEvent copy(press->type(), press->position(), press->scenePosition(),
-                     press->globalPosition(), press->button(), press->buttons(), press->modifiers(),
-                     press->pointingDevice());
-    copy.setTimestamp(press->timestamp());
-    result = QApplication::notify(receiver, &copy);
-    event->setAccepted(copy.isAccepted());
-    return true;
-}
-
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     // The last net: nothing may unwind out of the event loop. Handlers catch their own
     // exceptions, so this only sees failures of the toolkit's own work.
     try {
-        bool delivered = false;
-        if (deliverWithoutFocus(receiver, event, delivered))
-            return delivered;
-        if (focusLeaveRefused(receiver, event))
-            return true;
         return QApplication::notify(receiver, event);
     } catch (...) {
         HandleException(std::current_exception());

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTranslator>
 
+#include "controls/Dialogs.h"
 #include "runtime/SysUtils.h"
 
 #include <exception>
@@ -12,22 +13,9 @@
 #include <utility>
 #include <vector>
 
-// A control that must approve before the keyboard focus leaves it by a mouse press
-// on another control (the masked date field refuses while its year is incomplete).
-class FocusLeaveGuard
-{
-public:
-    // Returns false, after telling the user why, to keep the focus where it is; the
-    // press that would have moved it is then dropped.
-    virtual bool AllowFocusLeave() = 0;
-
-protected:
-    ~FocusLeaveGuard() = default;
-};
-
 // The application object: start-up, the default title, and the rule for exceptions
 // that leave an event handler (EAbort is silent, anything else goes to the error box).
-class TApplication : public QApplication
+class TApplication : public QApplication, public TBoxOwner
 {
     Q_OBJECT
 
@@ -42,6 +30,9 @@ public:
     const QString &Title() const { return FTitle; }
 
     QWidget *MainForm() const { return FMainForm; }
+
+    QString BoxCaption() const override { return FTitle; }
+    QWidget *BoxWindow() const override { return FMainForm; }
     // Only the first form handed in becomes the main form.
     void RegisterForm(QWidget *form);
 
@@ -59,17 +50,10 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // A widget with this property set to true (a list's column header, its scroll bars)
-    // answers a mouse press without taking the keyboard focus, for itself or for the
-    // control it belongs to, and so without asking the focused control to let go.
-    static constexpr char kPressTakesNoFocus[] = "tarviPressTakesNoFocus";
-
 protected:
     bool event(QEvent *event) override;
 
 private:
-    bool focusLeaveRefused(QObject *receiver, QEvent *event);
-    bool deliverWithoutFocus(QObject *receiver, QEvent *event, bool &result);
     void LoadPlatformTexts();
 
     QString FTitle;
@@ -78,6 +62,10 @@ private:
     QPointer<QWidget> FMainForm;
     std::vector<std::unique_ptr<QWidget>> FForms;
 };
+
+// The default title: the file name without its directory, cut at its first ".", the
+// first character kept and every other one in lower case.
+QString ApplicationTitleFromFileName(const QString &path);
 
 // How the launcher asked the window to be shown (Windows' show command); where the
 // platform tells nothing, the normal state.

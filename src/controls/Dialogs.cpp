@@ -1,7 +1,5 @@
 #include "Dialogs.h"
 
-#include "Application.h"
-
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
@@ -12,12 +10,28 @@
 
 namespace {
 
+const TBoxOwner *boxOwner()
+{
+    return dynamic_cast<const TBoxOwner *>(QCoreApplication::instance());
+}
+
+QString boxCaption()
+{
+    const TBoxOwner *owner = boxOwner();
+    return owner ? owner->BoxCaption() : QCoreApplication::applicationName();
+}
+
+QWidget *boxWindow()
+{
+    const TBoxOwner *owner = boxOwner();
+    return owner ? owner->BoxWindow() : nullptr;
+}
+
 class TMessageBox : public QMessageBox
 {
 public:
     TMessageBox(Icon icon, const QString &text)
-        : QMessageBox(icon, TApplication::Instance()->Title(), text, NoButton,
-                      TApplication::Instance()->MainForm())
+        : QMessageBox(icon, boxCaption(), text, NoButton, boxWindow())
     {
         setTextFormat(Qt::PlainText);
         QPushButton *ok = addButton(QMessageBox::Ok);
@@ -45,7 +59,7 @@ protected:
         QMessageBox::showEvent(event);
         // Qt centres a dialog on its parent; this box is centred on the work area of the
         // screen showing the main window.
-        QWidget *form = TApplication::Instance()->MainForm();
+        QWidget *form = boxWindow();
         QScreen *screen = form ? form->screen() : QGuiApplication::primaryScreen();
         if (!screen)
             return;
@@ -72,7 +86,7 @@ void showBox(QMessageBox::Icon icon, const QString &text)
 {
     QPointer<QWidget> active = QApplication::activeWindow();
     if (!active)
-        active = TApplication::Instance()->MainForm();
+        active = boxWindow();
     {
         TMessageBox box(icon, text);
         box.exec();
@@ -100,16 +114,4 @@ QString ErrorBoxText(const QString &message)
     if (!message.isEmpty() && message.back() > QChar(u'.'))
         return message + u'.';
     return message;
-}
-
-QString ApplicationTitleFromFileName(const QString &path)
-{
-    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    QString name = path.mid(slash + 1);
-    const qsizetype dot = name.indexOf(u'.');
-    if (dot >= 0)
-        name.truncate(dot);
-    if (name.size() > 1)
-        name = name.left(1) + name.mid(1).toLower();
-    return name;
 }

@@ -2,6 +2,22 @@
 
 #include <QString>
 
+class QWidget;
+
+// What the boxes take from the program: the caption they all carry, and the window they
+// belong to (centred for its screen, and given back the keyboard when they close). The
+// application object provides it; without one, a box has the application's name as
+// caption and belongs to no window.
+class TBoxOwner
+{
+public:
+    virtual QString BoxCaption() const = 0;
+    virtual QWidget *BoxWindow() const = 0;
+
+protected:
+    ~TBoxOwner() = default;
+};
+
 // The program's message box: modal, no icon, one "OK" button that Enter and Esc also
 // press, the application title as caption, centred on the work area of the screen
 // that shows the main window. Returns when the user closes it.
@@ -14,7 +30,3 @@ void ShowErrorBox(const QString &message);
 // The exception's message with "." appended when its last character comes after "."
 // in character-code order.
 QString ErrorBoxText(const QString &message);
-
-// The default title: the file name without its directory, cut at its first ".", the
-// first character kept and every other one in lower case.
-QString ApplicationTitleFromFileName(const QString &path);

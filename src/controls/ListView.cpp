@@ -1,8 +1,7 @@
 #include "ListView.h"
 
-#include "Application.h"
-
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -10,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
+#include <QWindow>
 
 #include <algorithm>
 #include <iterator>
@@ -280,12 +280,7 @@ TListView::TListView(QWidget *parent) : QTableView(parent), FModel(new TListMode
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setSortIndicatorShown(false);
 
-    // The column header and the scroll bars only show and move the rows: a press on them
-    // takes the keyboard focus from no other control.
-    for (QWidget *part :
-         {static_cast<QWidget *>(header), static_cast<QWidget *>(horizontalScrollBar()),
-          static_cast<QWidget *>(verticalScrollBar())})
-        part->setProperty(TApplication::kPressTakesNoFocus, true);
+    qApp->installEventFilter(this);
 
     applyRowHeight();
     hideInactiveHighlight();
@@ -317,6 +312,41 @@ void TListView::setColumnWidths(const QStringList &widths)
     FColumnWidths = widths;
     for (int i = 0; i < widths.size() && i < FModel->columnCount(); ++i)
         setColumnWidth(i, widths.at(i).toInt());
+}
+
+std::array<QWidget *, 3> TListView::pressPartsWithoutFocus() const
+{
+    return {horizontalHeader(), horizontalScrollBar(), verticalScrollBar()};
+}
+
+// The column header and the scroll bars only show and move the rows: a press on them
+// takes the keyboard focus from no control, and so asks none to let go. Qt hands the
+// focus to the list for such a press before the header sees it, so the list lends no
+// click focus from the moment the press enters the window until a widget has it.
+bool TListView::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    if (FFocusPolicy && (press || type == QEvent::MouseButtonRelease))
+        restoreFocusPolicy();
+    if (press && watched->isWindowType() && watched == window()->windowHandle()) {
+        const QWidget *under =
+            window()->childAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        const auto parts = pressPartsWithoutFocus();
+        if (under && std::any_of(parts.begin(), parts.end(), [under](const QWidget *part) {
+                return under == part || part->isAncestorOf(under);
+            })) {
+            FFocusPolicy = focusPolicy();
+            setFocusPolicy(Qt::TabFocus);
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void TListView::restoreFocusPolicy()
+{
+    setFocusPolicy(*FFocusPolicy);
+    FFocusPolicy.reset();
 }
 
 QModelIndex TListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class TListView;
@@ -153,8 +154,11 @@ protected:
     void initViewItemOption(QStyleOptionViewItem *option) const override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    std::array<QWidget *, 3> pressPartsWithoutFocus() const;
+    void restoreFocusPolicy();
     void hideInactiveHighlight();
     void applyRowHeight();
     // The visible part of a row, across every column.
@@ -165,4 +169,6 @@ private:
     TListModel *FModel;
     QStringList FColumnWidths;
     bool FDoubleClickPending = false;
+    // The focus policy put aside while a press on the header or a scroll bar is delivered.
+    std::optional<Qt::FocusPolicy> FFocusPolicy;
 };

@@ -1,10 +1,11 @@
 #include "controls/MaskEdit.h"
 
+#include "controls/Dialogs.h"
 #include "runtime/DateUtils.h"
-#include "runtime/SysUtils.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -220,6 +222,12 @@ TMaskEdit::TMaskEdit(QWidget *parent) : QLineEdit(parent)
     setEditMask(QString());
 }
 
+TMaskEdit::~TMaskEdit()
+{
+    if (FWatchedWindow)
+        FWatchedWindow->removeEventFilter(this);
+}
+
 void TMaskEdit::setEditMask(const QString &mask)
 {
     const std::optional<DatePicture> picture = readDatePicture(mask);
@@ -289,16 +297,62 @@ bool TMaskEdit::ValidateEdit()
     QApplication::beep();
     FEngine.SetCursor(blank);
     render();
-    TApplication::HandleEvent([] {
-        throw Exception(QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
-    });
+    ShowErrorBox(QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
     return false;
 }
 
-bool TMaskEdit::AllowFocusLeave()
+bool TMaskEdit::allowLeave()
 {
     takeSelection();
     return !FEngine.Edited() || ValidateEdit();
+}
+
+// Only an edited field can refuse to be left, so only then does it look at the presses
+// in its window. It stays the window's focus widget while a box or a menu has the
+// keyboard, and a quick click right after the box closes is still its to refuse.
+void TMaskEdit::watchPresses()
+{
+    QWindow *window = nullptr;
+    if (isModified() && this->window()->focusWidget() == this)
+        window = this->window()->windowHandle();
+    if (window == FWatchedWindow)
+        return;
+    if (FWatchedWindow)
+        FWatchedWindow->removeEventFilter(this);
+    FWatchedWindow = window;
+    if (window)
+        window->installEventFilter(this);
+}
+
+// Qt moves the focus for a press before any widget sees it, so the press is judged
+// where it enters the window: it takes the focus away when the widget under it, or the
+// nearest ancestor that takes click focus, is another control.
+bool TMaskEdit::pressTakesFocusAway(const QMouseEvent *press) const
+{
+    for (QWidget *w = window()->childAt(press->position().toPoint()); w; w = w->parentWidget()) {
+        QWidget *target = w;
+        while (target->focusProxy())
+            target = target->focusProxy();
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus &&
+            (target->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
+            return target != this;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+bool TMaskEdit::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched != FWatchedWindow)
+        return QLineEdit::eventFilter(watched, e);
+    // The second press of a double click reaches the widgets as the double click only.
+    const bool press =
+        (e->type() == QEvent::MouseButtonPress &&
+         !(static_cast<QMouseEvent *>(e)->flags() & Qt::MouseEventCreatedDoubleClick)) ||
+        e->type() == QEvent::MouseButtonDblClick;
+    // A refused press is dropped: nothing under it sees it, and the focus stays here.
+    return press && pressTakesFocusAway(static_cast<QMouseEvent *>(e)) && !allowLeave();
 }
 
 // The engine is the truth for the content; the caret, the selection and the modified
@@ -325,6 +379,7 @@ void TMaskEdit::render()
         setSelection(FEngine.Anchor(), FEngine.Cursor() - FEngine.Anchor());
     else
         setCursorPosition(FEngine.Cursor());
+    watchPresses();
 }
 
 // Reached only when the text changed without the engine: QLineEdit's own setText
@@ -441,8 +496,7 @@ bool TMaskEdit::event(QEvent *e)
     if (e->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(e);
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-            !AllowFocusLeave()) {
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !allowLeave()) {
             key->accept();
             return true;
         }
@@ -575,6 +629,7 @@ void TMaskEdit::focusOutEvent(QFocusEvent *e)
         e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
     QLineEdit::focusOutEvent(e);
     takeSelection();
+    watchPresses();
 }
 
 void TMaskEdit::mousePressEvent(QMouseEvent *e)

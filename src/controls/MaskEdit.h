@@ -1,28 +1,31 @@
 #pragma once
 
-#include "controls/Application.h"
 #include "controls/MaskEngine.h"
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPointer>
+
+class QWindow;
 
 // The masked edit. Every key, paste, input-method commit and assistive tool's edit goes
 // through TMaskEngine by the typing rules; QLineEdit only draws the display text, keeps
 // the caret and the selection, and turns mouse positions into text positions. Qt's own
 // input mask is not used: it reads a mask such as "!99/99/0000;1;_" by other rules.
 //
-// An edited field refuses to be left (Tab, Shift+Tab, Enter, or a click elsewhere
-// through FocusLeaveGuard) while a required position is blank; Esc puts back what the
-// field held when the focus came in. Text the program sets is never checked.
+// An edited field refuses to be left (Tab, Shift+Tab, Enter, or a click elsewhere)
+// while a required position is blank; Esc puts back what the field held when the focus
+// came in. Text the program sets is never checked.
 class TMaskEditAccessible;
 
-class TMaskEdit : public QLineEdit, public FocusLeaveGuard
+class TMaskEdit : public QLineEdit
 {
     Q_OBJECT
     Q_PROPERTY(QString editMask READ editMask WRITE setEditMask)
 
 public:
     explicit TMaskEdit(QWidget *parent = nullptr);
+    ~TMaskEdit() override;
 
     QString editMask() const { return FEngine.EditMask(); }
     // Empties the field; its length becomes the number of positions. A date picture
@@ -46,8 +49,6 @@ public:
     // box when the user has edited the field and left such a position blank.
     bool ValidateEdit();
 
-    bool AllowFocusLeave() override;
-
     // Called through a QLineEdit pointer, setText is SetText and clear is Clear; on the
     // field itself only the names above say which way in is meant.
     void setText(const QString &) = delete;
@@ -67,6 +68,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     friend class TMaskEditAccessible;
@@ -86,6 +88,9 @@ private:
     void textChangedOutside(const QString &text);
     void textEditedOutside(const QString &text);
     void followDateOrder();
+    bool allowLeave();
+    void watchPresses();
+    bool pressTakesFocusAway(const QMouseEvent *press) const;
 
     TMaskEngine FEngine;
     // What the field held when the focus last came in from another control.
@@ -95,4 +100,6 @@ private:
     bool FRendering = false;
     // The textChanged that follows a textEdited already handled.
     bool FEditHandled = false;
+    // While the field is edited, the window whose presses could take the focus from it.
+    QPointer<QWindow> FWatchedWindow;
 };

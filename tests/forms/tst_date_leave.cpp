@@ -1,7 +1,3 @@
-// Clicks here travel the way real input does: through the window, where the
-// application decides which widget gets the press and the focus.
-#define QTEST_QPA_MOUSE_HANDLING
-
 #include "FormFixture.h"
 #include "support/BoxWatcher.h"
 #include "support/TestMain.h"
