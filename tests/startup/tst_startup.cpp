@@ -338,10 +338,10 @@ void tst_Startup::programIgnoresItsCommandLine()
     QVERIFY2(run.start(arguments), "no window titled \"Tarvi - Quenda\" appeared");
     xcb_connection_t *c = run.c.get();
 
-    // The window shows the program's icon.
-    const QByteArray icon =
-        windowProperty(c, run.window, atom(c, "_NET_WM_ICON"), XCB_ATOM_CARDINAL);
-    QVERIFY2(icon.size() > 16 * 16 * 4, "no icon on the window");
+    // The window shows the program's icon, given right after its first frame.
+    QTRY_VERIFY2(windowProperty(c, run.window, atom(c, "_NET_WM_ICON"), XCB_ATOM_CARDINAL).size() >
+                     16 * 16 * 4,
+                 "no icon on the window");
 
     // Centred on the desktop: with no window manager there is no frame, so the client
     // area itself stands in the middle.
