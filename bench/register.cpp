@@ -36,16 +36,29 @@
 namespace {
 
 // Counts every event delivered, so that the loop can be run until nothing is left to
-// do; and closes each message box, with its own button, once it has been painted, as a
-// user who reads it at once would.
+// do; closes each message box, with its own button, once it has been painted, as a
+// user who reads it at once would; and adds up the time each box lives, from its first
+// event to its end, so that what a command spends besides its box is timed directly.
 class EventWatch : public QObject
 {
 public:
+    EventWatch() { FClock.start(); }
+
     quint64 delivered = 0;
+    double boxMs = 0;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         ++delivered;
+        if (!FLiving) {
+            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+                FLiving = box;
+                const qint64 born = FClock.nsecsElapsed();
+                connect(box, &QObject::destroyed, this, [this, born] {
+                    boxMs += static_cast<double>(FClock.nsecsElapsed() - born) / 1e6;
+                });
+            }
+        }
         if (event->type() == QEvent::Paint) {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (box && box != FClosing && watched->isWidgetType() &&
@@ -58,6 +71,8 @@ public:
     }
 
 private:
+    QElapsedTimer FClock;
+    QPointer<QMessageBox> FLiving;
     QPointer<QMessageBox> FClosing;
 };
 
@@ -207,7 +222,7 @@ int main(int argc, char *argv[])
         settle();
     }
 
-    std::vector<double> save, box, click, remove;
+    std::vector<double> save, box, share, click, remove;
     for (int k = 0; k < reps; ++k) {
         // The box alone, as the save command shows it.
         box.push_back(
@@ -218,7 +233,9 @@ int main(int argc, char *argv[])
         eCPF->setText(cpfOf(i));
         meDtNasc->SetText(DateToStr(birthOf(i), FormatSettings));
         settle();
+        const double boxBefore = watch->boxMs;
         save.push_back(timeMs([btnSalvar] { btnSalvar->click(); }));
+        share.push_back(save.back() - (watch->boxMs - boxBefore));
         const int last = list->Items().Count() - 1;
         if (list->Items().Item(last).SubItems()[1] != cpfOf(i) || !eNome->text().isEmpty()) {
             std::fprintf(stderr, "the save did not write its row\n");
@@ -294,6 +311,7 @@ int main(int argc, char *argv[])
         static_cast<double>(rssAfter - rssBefore) * 1024.0 / rows;
     out[QStringLiteral("save_ms")] = median(save);
     out[QStringLiteral("box_ms")] = median(box);
+    out[QStringLiteral("share_ms")] = median(share);
     out[QStringLiteral("click_ms")] = median(click);
     out[QStringLiteral("remove_ms")] = median(remove);
     out[QStringLiteral("huge_save_ms")] = median(hugeSave);
@@ -302,6 +320,7 @@ int main(int argc, char *argv[])
     out[QStringLiteral("huge_field_ms")] = median(hugeField);
     out[QStringLiteral("save_samples")] = asJson(save);
     out[QStringLiteral("box_samples")] = asJson(box);
+    out[QStringLiteral("share_samples")] = asJson(share);
     out[QStringLiteral("click_samples")] = asJson(click);
     out[QStringLiteral("remove_samples")] = asJson(remove);
     std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());

@@ -266,9 +266,9 @@ def main():
             s = samples[n]
             s["save"] += d["save_samples"]
             s["box"] += d["box_samples"]
-            # The box is timed alone right before each save, so the difference of each
-            # such pair is the save's own share, little moved by a slow spell.
-            s["share"] += [a - b for a, b in zip(d["save_samples"], d["box_samples"])]
+            # The save's own share: the save less the time its box lived, timed within
+            # the same save.
+            s["share"] += d["share_samples"]
             s["click"] += d["click_samples"]
             s["remove"] += d["remove_samples"]
             s["bytes"].append(d["bytes_per_row"])
@@ -315,7 +315,7 @@ def main():
             if proc.returncode != 0:
                 raise SystemExit(f"bridge run failed at {n} rows:\n{proc.stderr.decode(errors='replace')}")
             d = json.loads(proc.stdout.decode().strip().splitlines()[-1])
-            share = [a - c for a, c in zip(d["save_samples"], d["box_samples"])]
+            share = d["share_samples"]
             b[n] = {"save": d["save_ms"], "share": statistics.median(share), "click": d["click_ms"],
                     "remove": d["remove_ms"], "read": d["atspi"]}
         print(f"## Register with the accessibility bridge (Xvfb, AT-SPI bus, client connected; "
