@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <stdexcept>
+#include <string>
 
 TListModel::TListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -46,6 +48,9 @@ QVariant TListModel::headerData(int section, Qt::Orientation orientation, int ro
 
 void TListModel::setColumns(const QStringList &captions)
 {
+    // A column past the texts a row holds could never show anything.
+    if (captions.size() > kMaxTexts)
+        throw std::length_error("a list has at most " + std::to_string(kMaxTexts) + " columns");
     beginResetModel();
     FColumns = captions;
     endResetModel();
@@ -141,7 +146,9 @@ QString TListModel::text(int row, int column) const
 
 void TListModel::setText(int row, int column, const QString &text)
 {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= kMaxTexts)
+    if (column >= kMaxTexts)
+        throw std::length_error("a list row holds at most " + std::to_string(kMaxTexts) + " texts");
+    if (row < 0 || row >= rowCount() || column < 0)
         return;
     Row &r = rowAt(row);
     if (column == r.count) {
@@ -309,6 +316,14 @@ QStringList TListView::columnWidths() const
 
 void TListView::setColumnWidths(const QStringList &widths)
 {
+    // The widths come from the layout description as text; one that is not a width is
+    // a fault of the layout, not something to draw as a column of nothing.
+    for (const QString &width : widths) {
+        bool ok = false;
+        if (width.toInt(&ok) < 0 || !ok)
+            throw std::invalid_argument("a column width must be a whole number of pixels, not \"" +
+                                        width.toStdString() + '"');
+    }
     FColumnWidths = widths;
     for (int i = 0; i < widths.size() && i < FModel->columnCount(); ++i)
         setColumnWidth(i, widths.at(i).toInt());

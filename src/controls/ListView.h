@@ -31,7 +31,8 @@ public:
 
     int appendRow();
     void removeRowAt(int row);
-    // Column 0 is the caption, column i + 1 sub-item i.
+    // Column 0 is the caption, column i + 1 sub-item i. A row holds kMaxTexts texts:
+    // setting one past them throws std::length_error, as do more columns than that.
     QString text(int row, int column) const;
     void setText(int row, int column, const QString &text);
     int textCount(int row) const;
@@ -138,6 +139,8 @@ public:
     QStringList columns() const { return FModel->columns(); }
     void setColumns(const QStringList &captions);
     QStringList columnWidths() const;
+    // Each width a whole number of pixels, or std::invalid_argument is thrown and no
+    // width changes.
     void setColumnWidths(const QStringList &widths);
 
 Q_SIGNALS:

@@ -19,6 +19,9 @@ private Q_SLOTS:
     void randomAppendsAndRemovals_data();
     void randomAppendsAndRemovals();
     void textsKeepEveryCharacter();
+    void textsPastTheLimitAreRefused();
+    void malformedColumnWidthIsRefused_data();
+    void malformedColumnWidthIsRefused();
     void deleteLeavesNoSelection();
     void keysMoveByRow_data();
     void keysMoveByRow();
@@ -123,6 +126,48 @@ void tst_ListView::textsKeepEveryCharacter()
     QCOMPARE(item.SubItems()[0], hostile);
     QCOMPARE(item.SubItems()[1], QString());
     QCOMPARE(item.SubItems().Count(), 2);
+}
+
+void tst_ListView::textsPastTheLimitAreRefused()
+{
+    TListView view;
+    view.setColumns({"A", "B"});
+    TListItem item = view.Items().Add();
+    item.setCaption(QStringLiteral("0"));
+    for (int i = 1; i < TListModel::kMaxTexts; ++i)
+        item.SubItems().Add(QString::number(i));
+    QVERIFY_THROWS_EXCEPTION(std::length_error, item.SubItems().Add(QStringLiteral("past")));
+    // The row keeps what it held.
+    QCOMPARE(item.SubItems().Count(), TListModel::kMaxTexts - 1);
+    QCOMPARE(item.SubItems()[TListModel::kMaxTexts - 2],
+             QString::number(TListModel::kMaxTexts - 1));
+
+    QStringList tooMany;
+    for (int i = 0; i <= TListModel::kMaxTexts; ++i)
+        tooMany << QString::number(i);
+    QVERIFY_THROWS_EXCEPTION(std::length_error, view.setColumns(tooMany));
+    QCOMPARE(view.columns(), QStringList({"A", "B"}));
+}
+
+void tst_ListView::malformedColumnWidthIsRefused_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("words") << QStringLiteral("wide");
+    QTest::newRow("unit") << QStringLiteral("40px");
+    QTest::newRow("fraction") << QStringLiteral("40.5");
+    QTest::newRow("negative") << QStringLiteral("-1");
+}
+
+void tst_ListView::malformedColumnWidthIsRefused()
+{
+    QFETCH(QString, width);
+    TListView view;
+    view.setColumns({"A", "B"});
+    view.setColumnWidths({"40", "50"});
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, view.setColumnWidths({"70", width}));
+    // None of the widths changed, the good one before it included.
+    QCOMPARE(view.columnWidths(), QStringList({"40", "50"}));
 }
 
 void tst_ListView::deleteLeavesNoSelection()
