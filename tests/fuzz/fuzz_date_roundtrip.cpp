@@ -5,7 +5,7 @@
 // month and lands in the hundred-year window instead.
 
 #include "FuzzCheck.h"
-#include "ReferenceRules.h"
+#include "support/ReferenceRules.h"
 #include "runtime/DateUtils.h"
 #include "runtime/SysUtils.h"
 

@@ -1,4 +1,4 @@
-#include "forms/FormFixture.h"
+#include "support/FormFixture.h"
 #include "support/BoxWatcher.h"
 #include "support/TestMain.h"
 

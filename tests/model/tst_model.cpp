@@ -1,5 +1,5 @@
-#include "ReferenceRules.h"
-#include "forms/FormFixture.h"
+#include "support/ReferenceRules.h"
+#include "support/FormFixture.h"
 #include "support/BoxWatcher.h"
 #include "support/TestMain.h"
 
