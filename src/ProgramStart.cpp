@@ -36,12 +36,17 @@ protected:
 
 } // namespace
 
-int RunProgram(int argc, char *argv[], const std::function<void(QWidget *)> &created)
+void ApplyProgramDefaults()
 {
-    TApplication Application(argc, argv);
     // The window asks for Tahoma 8 points; as the default font too it spares loading
     // a second font for the controls created before the window's font applies.
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+}
+
+int RunProgram(int argc, char *argv[], const std::function<void(QWidget *)> &created)
+{
+    TApplication Application(argc, argv);
+    ApplyProgramDefaults();
     // A top-level Qt window has its own taskbar entry already; nothing else to set
     // for it.
     Application.CreateForm(frmMain);

@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 
@@ -16,32 +17,10 @@ TFormatSettings FormatSettings;
 
 namespace {
 
-// 1899-12-30 counted from 1970-01-01.
-constexpr std::int64_t kEpochShift = -25569;
+namespace chrono = std::chrono;
 
-// Proleptic Gregorian day number relative to 1970-01-01 (H. Hinnant's algorithm).
-constexpr std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-void civilFromDays(std::int64_t z, int &year, int &month, int &day)
-{
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2));
-}
+// Day 0 of TDateTime, 30 December 1899, in the calendar's own day count.
+constexpr chrono::sys_days kDayZero = chrono::sys_days(chrono::year(1899) / 12 / 30);
 
 enum class DateOrder
 {
@@ -82,25 +61,29 @@ void appendNumber(QString &out, int value, int width)
 
 bool IsLeapYear(int year)
 {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return chrono::year(year).is_leap();
 }
 
 int DaysInMonth(int year, int month)
 {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12)
         return 0;
-    return kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+    const chrono::year_month_day_last last(
+        chrono::year(year), chrono::month_day_last(chrono::month(static_cast<unsigned>(month))));
+    return static_cast<int>(static_cast<unsigned>(last.day()));
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime &result)
 {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
-        day > DaysInMonth(year, month))
+    // A month or day beyond what the calendar's types hold would wrap round.
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
         return false;
-    result = static_cast<TDateTime>(
-        daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-        kEpochShift);
+    const chrono::year_month_day date(chrono::year(year),
+                                      chrono::month(static_cast<unsigned>(month)),
+                                      chrono::day(static_cast<unsigned>(day)));
+    if (!date.ok())
+        return false;
+    result = static_cast<TDateTime>((chrono::sys_days(date) - kDayZero).count());
     return true;
 }
 
@@ -114,7 +97,11 @@ TDateTime EncodeDate(int year, int month, int day)
 
 void DecodeDate(TDateTime date, int &year, int &month, int &day)
 {
-    civilFromDays(static_cast<std::int64_t>(std::trunc(date)) + kEpochShift, year, month, day);
+    const chrono::year_month_day ymd(kDayZero +
+                                     chrono::days(static_cast<std::int64_t>(std::trunc(date))));
+    year = static_cast<int>(ymd.year());
+    month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+    day = static_cast<int>(static_cast<unsigned>(ymd.day()));
 }
 
 QString DateToStr(TDateTime date, const TFormatSettings &settings)

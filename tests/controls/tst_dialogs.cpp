@@ -26,7 +26,6 @@ private Q_SLOTS:
     void titleOfThisProgram();
     void handlerExceptions_data();
     void handlerExceptions();
-    void exceptionLeavingAnEventIsShownAndProgramGoesOn();
 
 private:
     QWidget *FForm = nullptr;
@@ -162,6 +161,7 @@ void tst_Dialogs::handlerExceptions_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("shown");
+    QTest::newRow("handler that finishes") << -1 << QStringList{};
     QTest::newRow("silent abort") << 0 << QStringList{};
     QTest::newRow("program exception") << 1 << QStringList{"Falha no cadastro."};
     QTest::newRow("conversion error") << 2 << QStringList{"''x'' is not a valid date."};
@@ -173,9 +173,14 @@ void tst_Dialogs::handlerExceptions()
     QFETCH(int, kind);
     QFETCH(QStringList, shown);
     BoxWatcher watcher;
-    bool after = false;
+    bool ran = false;
+    bool finished = false;
+    // An exception must not leave HandleEvent: the test would end here if it did.
     TApplication::HandleEvent([&] {
+        ran = true;
         switch (kind) {
+        case -1:
+            break;
         case 0:
             Abort();
         case 1:
@@ -185,33 +190,13 @@ void tst_Dialogs::handlerExceptions()
         default:
             throw std::runtime_error("std failure");
         }
-        after = true;
+        finished = true;
     });
-    QVERIFY(!after);
+    QVERIFY(ran);
+    QCOMPARE(finished, kind < 0);
     QCOMPARE(watcher.texts(), shown);
     for (const SeenBox &box : watcher.boxes())
         QCOMPARE(box.icon, QMessageBox::Critical);
-}
-
-namespace {
-class ThrowingWidget : public QWidget
-{
-protected:
-    void mousePressEvent(QMouseEvent *) override { throw Exception(QStringLiteral("boom")); }
-};
-} // namespace
-
-void tst_Dialogs::exceptionLeavingAnEventIsShownAndProgramGoesOn()
-{
-    auto *w = new ThrowingWidget;
-    w->setParent(FForm);
-    w->setGeometry(0, 0, 50, 50);
-    w->show();
-    BoxWatcher watcher;
-    QTest::mouseClick(w, Qt::LeftButton);
-    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("boom.")});
-    QTest::mouseClick(w, Qt::LeftButton);
-    QCOMPARE(watcher.texts().size(), 2);
 }
 
 TARVI_TEST_MAIN(tst_Dialogs)

@@ -20,8 +20,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void waysIn_data();
-    void waysIn();
+    void regressionLimitSplitACharacter_data();
+    void regressionLimitSplitACharacter();
 
 private:
     QWidget *FForm = nullptr;
@@ -49,7 +49,7 @@ void tst_Edit::cleanup()
     FForm = nullptr;
 }
 
-void tst_Edit::waysIn_data()
+void tst_Edit::regressionLimitSplitACharacter_data()
 {
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("initial");
@@ -76,7 +76,8 @@ void tst_Edit::waysIn_data()
     QTest::newRow("program's insert, kept whole") << "insert" << ten << emoji << ten + emoji;
 }
 
-void tst_Edit::waysIn()
+// Pins a fault: the typing limit kept the first half of a surrogate pair.
+void tst_Edit::regressionLimitSplitACharacter()
 {
     QFETCH(QString, way);
     QFETCH(QString, initial);

@@ -225,21 +225,30 @@ void tst_ListView::noGridLines()
 {
     ShownList list(3);
     QVERIFY(list.exposed());
-    const QImage image = list.view.viewport()->grab().toImage();
+    QVERIFY(!list.view.showGrid());
     const QColor base = list.view.palette().color(QPalette::Active, QPalette::Base);
     const int h = list.rowHeight();
     // Where a grid would run: the border between two columns, and between two rows, away
     // from any text.
-    QCOMPARE(image.pixelColor(59, h + h / 2), base);
-    QCOMPARE(image.pixelColor(60, h + h / 2), base);
-    QCOMPARE(image.pixelColor(150, h - 1), base);
-    QCOMPARE(image.pixelColor(150, h), base);
+    const QList<QPoint> onGridLines{{59, h + h / 2}, {150, h - 1}};
+    const auto unpainted = [&](const QImage &image) {
+        QList<QPoint> out;
+        for (const QPoint &at : onGridLines)
+            if (image.pixelColor(at) == base)
+                out << at;
+        return out;
+    };
+    QCOMPARE(unpainted(list.view.viewport()->grab().toImage()), onGridLines);
     // The pixels are from a painted list: a row's text shows.
+    const QImage image = list.view.viewport()->grab().toImage();
     bool anyText = false;
     for (int x = 0; x < 60 && !anyText; ++x)
         for (int y = 0; y < h && !anyText; ++y)
             anyText = image.pixelColor(x, y) != base;
     QVERIFY(anyText);
+    // And a grid would show there: with the table's grid turned on, every one is drawn.
+    list.view.setShowGrid(true);
+    QCOMPARE(unpainted(list.view.viewport()->grab().toImage()), QList<QPoint>{});
 }
 
 void tst_ListView::focusFrameSpansTheRow()

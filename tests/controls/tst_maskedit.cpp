@@ -2,6 +2,7 @@
 #include "controls/MaskEdit.h"
 #include "runtime/DateUtils.h"
 #include "support/BoxWatcher.h"
+#include "support/Keys.h"
 #include "support/TestMain.h"
 
 #include <QAccessible>
@@ -19,29 +20,6 @@ namespace {
 const QString DateMask = QStringLiteral("!99/99/0000;1;_");
 const QString InvalidInput =
     QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
-
-QTestEventList typed(const QString &text)
-{
-    QTestEventList events;
-    events.addKeyClicks(text);
-    return events;
-}
-
-// The list owns its events, so the second list's events are cloned, not shared.
-QTestEventList operator+(QTestEventList events, const QTestEventList &more)
-{
-    for (const QTestEvent *event : more)
-        events.append(event->clone());
-    return events;
-}
-
-QTestEventList key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1)
-{
-    QTestEventList events;
-    for (int i = 0; i < times; ++i)
-        events.addKeyClick(k, modifiers);
-    return events;
-}
 
 const QTestEventList Tab = key(Qt::Key_Tab);
 const QTestEventList Backtab = key(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -87,8 +65,8 @@ private Q_SLOTS:
     void contextMenuPastes();
     void middleClickPastesSelection();
     void inputMethodCommitIsTyped();
-    void lineEditFaceAgrees_data();
-    void lineEditFaceAgrees();
+    void regressionLineEditCallsBypassedTheField_data();
+    void regressionLineEditCallsBypassedTheField();
     void everyWayInObeysThePicture_data();
     void everyWayInObeysThePicture();
     void accessibleCursorAndSelection();
@@ -596,7 +574,7 @@ void tst_MaskEdit::inputMethodCommitIsTyped()
     QCOMPARE(FEdit->cursorPosition(), 3);
 }
 
-void tst_MaskEdit::lineEditFaceAgrees_data()
+void tst_MaskEdit::regressionLineEditCallsBypassedTheField_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("call");
@@ -642,7 +620,9 @@ void tst_MaskEdit::lineEditFaceAgrees_data()
                                                        << "25/12/199_" << true << true;
 }
 
-void tst_MaskEdit::lineEditFaceAgrees()
+// Pins a fault: QLineEdit's own calls (setText, clear, isModified) through a base pointer
+// went past the field's rules.
+void tst_MaskEdit::regressionLineEditCallsBypassedTheField()
 {
     QFETCH(QString, keys);
     QFETCH(QString, call);

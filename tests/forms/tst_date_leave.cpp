@@ -1,5 +1,5 @@
-#include "FormFixture.h"
 #include "support/BoxWatcher.h"
+#include "support/FormFixture.h"
 #include "support/TestMain.h"
 
 #include <QLabel>
@@ -80,7 +80,7 @@ void tst_DateLeave::incompleteYearKeepsTheFocus()
         QTest::mouseClick(f.lvConsulta->viewport(), Qt::LeftButton);
     else
         f.click(f.form->findChild<QWidget *>(how));
-    QTest::qWait(20);
+    BoxWatcher::drainEvents();
 
     // Only the field's own box: the command behind a button never ran.
     QCOMPARE(watcher.texts(), QStringList{kInvalid});
@@ -168,10 +168,12 @@ void tst_DateLeave::realXClickOnSalvarIsDropped()
     QVERIFY(click.waitForStarted());
     QTRY_VERIFY(click.state() == QProcess::NotRunning);
     QTRY_COMPARE(watcher.texts(), QStringList{kInvalid});
-    QTest::qWait(100);
+    // The focus comes back once the box is gone, in events the X server sent after the
+    // click's own; when they are handled, so is the whole click.
+    QTRY_COMPARE(QApplication::focusWidget(), f.meDtNasc);
+    BoxWatcher::drainEvents();
     QCOMPARE(watcher.texts(), QStringList{kInvalid});
     QCOMPARE(f.lvConsulta->model()->rowCount(), 0);
-    QTRY_COMPARE(QApplication::focusWidget(), f.meDtNasc);
     QVERIFY(!f.btnSalvar->isDown());
 }
 

@@ -1,5 +1,5 @@
-#include "FormFixture.h"
 #include "support/BoxWatcher.h"
+#include "support/FormFixture.h"
 #include "support/TestMain.h"
 
 #include <QLocale>
@@ -14,8 +14,8 @@ class tst_DateOrder : public QObject
 private Q_SLOTS:
     void cleanup();
 
-    void roundTrip_data();
-    void roundTrip();
+    void regressionYearFirstDateSavedAsAnotherYear_data();
+    void regressionYearFirstDateSavedAsAnotherYear();
     void leaveWithIncompleteYear_data();
     void leaveWithIncompleteYear();
     void saveChecksYearFirst_data();
@@ -45,7 +45,7 @@ void tst_DateOrder::cleanup()
     f.close();
 }
 
-void tst_DateOrder::roundTrip_data()
+void tst_DateOrder::regressionYearFirstDateSavedAsAnotherYear_data()
 {
     QTest::addColumn<QLocale>("locale");
     // The window opened under pt_BR and the regional settings changed afterwards.
@@ -89,7 +89,9 @@ void tst_DateOrder::roundTrip_data()
                                        << " 5/ 3/1950";
 }
 
-void tst_DateOrder::roundTrip()
+// Pins a fault: where dates are written year first, the day-first picture made the year
+// typed into it another year.
+void tst_DateOrder::regressionYearFirstDateSavedAsAnotherYear()
 {
     QFETCH(QLocale, locale);
     QFETCH(bool, changedLater);
@@ -124,31 +126,26 @@ void tst_DateOrder::roundTrip()
 
 void tst_DateOrder::leaveWithIncompleteYear_data()
 {
-    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QTestEventList>("keys");
     QTest::addColumn<int>("cursor");
 
-    QTest::newRow("three year digits") << "195" << 3;
-    QTest::newRow("month and day only") << "-05-03" << 0;
-    QTest::newRow("gap inside the year") << "19500503\x01" << 1;
+    QTest::newRow("three year digits") << typed("195") << 3;
+    QTest::newRow("month and day only") << typed("-05-03") << 0;
+    QTest::newRow("gap inside the year")
+        << typed("19500503") + key(Qt::Key_Home) + key(Qt::Key_Right) + key(Qt::Key_Delete) << 1;
 }
 
 void tst_DateOrder::leaveWithIncompleteYear()
 {
-    QFETCH(QString, keys);
+    QFETCH(QTestEventList, keys);
     QFETCH(int, cursor);
     useLocale(locale("sv_SE"));
     QVERIFY(f.open());
 
     f.typeInto(f.eNome, QStringLiteral("Ana"));
     f.typeInto(f.eCPF, QStringLiteral("123"));
-    // "\x01" stands for the keys that blank the second year digit.
-    const bool gap = keys.endsWith(u'\x01');
-    f.typeDate(gap ? keys.chopped(1) : keys);
-    if (gap) {
-        QTest::keyClick(f.meDtNasc, Qt::Key_Home);
-        QTest::keyClick(f.meDtNasc, Qt::Key_Right);
-        QTest::keyClick(f.meDtNasc, Qt::Key_Delete);
-    }
+    f.typeDate(QString());
+    keys.simulate(f.meDtNasc);
 
     BoxWatcher watcher;
     QTest::keyClick(f.meDtNasc, Qt::Key_Tab);

@@ -3,8 +3,8 @@
 // SetLocaleInfoW, which keeps them under HKCU\Control Panel\International, and the
 // change is announced with WM_SETTINGCHANGE "intl"; the next saved row and the date
 // field follow it, and rows already saved keep their text.
-#include "FormFixture.h"
 #include "support/BoxWatcher.h"
+#include "support/FormFixture.h"
 #include "support/TestMain.h"
 
 #include "runtime/DateUtils.h"

@@ -1,5 +1,5 @@
-#include "FormFixture.h"
 #include "support/BoxWatcher.h"
+#include "support/FormFixture.h"
 #include "support/TestMain.h"
 
 #include "controls/Application.h"
@@ -20,8 +20,6 @@ private Q_SLOTS:
     void refusedInput();
     void savesAsTyped_data();
     void savesAsTyped();
-    void codesCountRowsAfterAppend();
-    void codeRepeatsAfterRemoval();
     void savingTwiceGivesTwoRows();
 
 private:
@@ -48,7 +46,8 @@ void tst_Save::refusedInput_data()
 {
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("cpf");
-    QTest::addColumn<QString>("dateKeys");
+    // No keys: the date field is left untouched.
+    QTest::addColumn<QTestEventList>("dateKeys");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
 
@@ -57,63 +56,42 @@ void tst_Save::refusedInput_data()
     const QString data = QStringLiteral("Informe a data de nascimento.");
     const QString invalida = QStringLiteral("Data de nascimento não é uma data válida.");
 
-    QTest::newRow("all empty: only the name is reported") << ""
-                                                          << ""
-                                                          << "" << nome << "eNome";
+    QTest::newRow("all empty: only the name is reported")
+        << ""
+        << "" << QTestEventList() << nome << "eNome";
     QTest::newRow("name of blanks") << "   "
-                                    << "123"
-                                    << "25121990" << nome << "eNome";
+                                    << "123" << typed("25121990") << nome << "eNome";
     QTest::newRow("name empty, rest filled") << ""
-                                             << "123"
-                                             << "25121990" << nome << "eNome";
+                                             << "123" << typed("25121990") << nome << "eNome";
     QTest::newRow("cpf empty") << "Ana"
-                               << ""
-                               << "25121990" << cpf << "eCPF";
+                               << "" << typed("25121990") << cpf << "eCPF";
     QTest::newRow("cpf of blanks") << "Ana"
-                                   << "    "
-                                   << "" << cpf << "eCPF";
+                                   << "    " << QTestEventList() << cpf << "eCPF";
     QTest::newRow("date untouched") << "Ana"
-                                    << "123"
-                                    << "" << data << "meDtNasc";
+                                    << "123" << QTestEventList() << data << "meDtNasc";
     QTest::newRow("31 February") << "Ana"
-                                 << "123"
-                                 << "31021990" << invalida << "meDtNasc";
+                                 << "123" << typed("31021990") << invalida << "meDtNasc";
     QTest::newRow("month 13") << "Ana"
-                              << "123"
-                              << "01131990" << invalida << "meDtNasc";
+                              << "123" << typed("01131990") << invalida << "meDtNasc";
     QTest::newRow("day zero") << "Ana"
-                              << "123"
-                              << "00121990" << invalida << "meDtNasc";
+                              << "123" << typed("00121990") << invalida << "meDtNasc";
     QTest::newRow("29 February of 1900") << "Ana"
-                                         << "123"
-                                         << "29021900" << invalida << "meDtNasc";
+                                         << "123" << typed("29021900") << invalida << "meDtNasc";
     QTest::newRow("year 0000") << "Ana"
-                               << "123"
-                               << "01010000" << invalida << "meDtNasc";
+                               << "123" << typed("01010000") << invalida << "meDtNasc";
     // Home, then past both separators: only the year is filled.
     QTest::newRow("year only") << "Ana"
-                               << "123" << QStringLiteral("\x01/\x02/1990") << invalida
-                               << "meDtNasc";
-}
-
-// "\x01" and "\x02" in a key string stand for Home and for a Right arrow.
-static void typeKeys(QWidget *w, const QString &keys)
-{
-    for (const QChar c : keys) {
-        if (c == u'\x01')
-            QTest::keyClick(w, Qt::Key_Home);
-        else if (c == u'\x02')
-            QTest::keyClick(w, Qt::Key_Right);
-        else
-            QTest::keyClicks(w, QString(c));
-    }
+                               << "123"
+                               << key(Qt::Key_Home) + typed("/") + key(Qt::Key_Right) +
+                                      typed("/1990")
+                               << invalida << "meDtNasc";
 }
 
 void tst_Save::refusedInput()
 {
     QFETCH(QString, nome);
     QFETCH(QString, cpf);
-    QFETCH(QString, dateKeys);
+    QFETCH(QTestEventList, dateKeys);
     QFETCH(QString, message);
     QFETCH(QString, focus);
 
@@ -121,7 +99,7 @@ void tst_Save::refusedInput()
     f.typeInto(f.eCPF, cpf);
     if (!dateKeys.isEmpty()) {
         QTest::keyClick(f.eCPF, Qt::Key_Tab);
-        typeKeys(f.meDtNasc, dateKeys);
+        dateKeys.simulate(f.meDtNasc);
     }
     const QString dateBefore = f.meDtNasc->Text();
 
@@ -142,53 +120,40 @@ void tst_Save::savesAsTyped_data()
 {
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("cpf");
-    QTest::addColumn<QString>("dateKeys");
+    QTest::addColumn<QTestEventList>("dateKeys");
     QTest::addColumn<QString>("dateShown");
 
     QTest::newRow("plain") << "Ana Souza"
-                           << "12345678901"
-                           << "25121990"
-                           << "25/12/1990";
+                           << "12345678901" << typed("25121990") << "25/12/1990";
     QTest::newRow("blanks kept in name and cpf") << " Ana "
-                                                 << " 1 "
-                                                 << "25121990"
-                                                 << "25/12/1990";
+                                                 << " 1 " << typed("25121990") << "25/12/1990";
     QTest::newRow("short cpf with letters") << "Bia"
-                                            << "abc"
-                                            << "01011900"
-                                            << "01/01/1900";
+                                            << "abc" << typed("01011900") << "01/01/1900";
     QTest::newRow("leap day 2000") << "Caio"
-                                   << "1"
-                                   << "29022000"
-                                   << "29/02/2000";
+                                   << "1" << typed("29022000") << "29/02/2000";
     QTest::newRow("year 0001") << "Davi"
-                               << "1"
-                               << "01010001"
-                               << "01/01/0001";
-    QTest::newRow("one-digit day and month, second positions") << "Eva"
-                                                               << "1"
-                                                               << QStringLiteral("\x01\x02"
-                                                                                 "3\x02"
-                                                                                 "51990")
-                                                               << "03/05/1990";
-    QTest::newRow("one-digit day and month, first positions") << "Eva"
-                                                              << "1"
-                                                              << QStringLiteral("\x01"
-                                                                                "3/5/1990")
-                                                              << "03/05/1990";
+                               << "1" << typed("01010001") << "01/01/0001";
+    QTest::newRow("one-digit day and month, second positions")
+        << "Eva"
+        << "1"
+        << key(Qt::Key_Home) + key(Qt::Key_Right) + typed("3") + key(Qt::Key_Right) + typed("51990")
+        << "03/05/1990";
+    QTest::newRow("one-digit day and month, first positions")
+        << "Eva"
+        << "1" << key(Qt::Key_Home) + typed("3/5/1990") << "03/05/1990";
 }
 
 void tst_Save::savesAsTyped()
 {
     QFETCH(QString, nome);
     QFETCH(QString, cpf);
-    QFETCH(QString, dateKeys);
+    QFETCH(QTestEventList, dateKeys);
     QFETCH(QString, dateShown);
 
     f.typeInto(f.eNome, nome);
     f.typeInto(f.eCPF, cpf);
     QTest::keyClick(f.eCPF, Qt::Key_Tab);
-    typeKeys(f.meDtNasc, dateKeys);
+    dateKeys.simulate(f.meDtNasc);
 
     BoxWatcher watcher;
     QStringList fieldsWhileBoxOpen;
@@ -205,27 +170,6 @@ void tst_Save::savesAsTyped()
     QCOMPARE(f.meDtNasc->displayText(), QStringLiteral("__/__/____"));
     // A save neither selects nor needs a selection.
     QCOMPARE(f.lvConsulta->SelectedIndex(), -1);
-}
-
-void tst_Save::codesCountRowsAfterAppend()
-{
-    BoxWatcher watcher;
-    for (int i = 0; i < 4; ++i)
-        f.save(QStringLiteral("P%1").arg(i), QStringLiteral("%1").arg(i),
-               QStringLiteral("01011990"));
-    QCOMPARE(f.codes(), (QStringList{"1", "2", "3", "4"}));
-    QCOMPARE(watcher.texts().size(), 4);
-}
-
-void tst_Save::codeRepeatsAfterRemoval()
-{
-    BoxWatcher watcher;
-    for (int i = 0; i < 3; ++i)
-        f.save(QStringLiteral("P%1").arg(i), QStringLiteral("1"), QStringLiteral("01011990"));
-    f.lvConsulta->Items().Item(1).Delete();
-    f.save(QStringLiteral("P3"), QStringLiteral("1"), QStringLiteral("01011990"));
-    QCOMPARE(f.codes(), (QStringList{"1", "3", "3"}));
-    QCOMPARE(f.rowTexts(2).at(1), QStringLiteral("P3"));
 }
 
 void tst_Save::savingTwiceGivesTwoRows()

@@ -1,5 +1,5 @@
-#include "FormFixture.h"
 #include "support/BoxWatcher.h"
+#include "support/FormFixture.h"
 #include "support/TestMain.h"
 
 #include "runtime/DateUtils.h"
@@ -25,16 +25,16 @@ private Q_SLOTS:
     void gesturesThatLoadNothing_data();
     void gesturesThatLoadNothing();
     void doubleClickLoadsOnFirstClickOnly();
-    void listPartsTakeNoFocus_data();
-    void listPartsTakeNoFocus();
+    void regressionHeaderOrScrollBarPressTookTheFocus_data();
+    void regressionHeaderOrScrollBarPressTookTheFocus();
     void removeSelected();
     void removeWithoutSelection();
     void removeTwiceInARow();
-    void removeLastThenSaveRestartsCodes();
-    void codesAfterRemovingTheMiddleRow();
+    void codesAfterSavesAndRemovals_data();
+    void codesAfterSavesAndRemovals();
     void rowFromAnotherLocaleShowsConversionError();
-    void loadedCpfIsNotCutToTheTypingLimit_data();
-    void loadedCpfIsNotCutToTheTypingLimit();
+    void regressionLoadedCpfCutToTheTypingLimit_data();
+    void regressionLoadedCpfCutToTheTypingLimit();
 
 private:
     // Saves persons "Pessoa 1" .. "Pessoa n" through the window.
@@ -195,7 +195,7 @@ void tst_SelectRemove::doubleClickLoadsOnFirstClickOnly()
     QCOMPARE(f.eNome->text(), QStringLiteral("Pessoa 2"));
 }
 
-void tst_SelectRemove::listPartsTakeNoFocus_data()
+void tst_SelectRemove::regressionHeaderOrScrollBarPressTookTheFocus_data()
 {
     QTest::addColumn<QString>("part");
     QTest::addColumn<bool>("yearIncomplete"); // the date field edited, its year left blank
@@ -224,7 +224,9 @@ void tst_SelectRemove::listPartsTakeNoFocus_data()
         << "row" << true << invalid << 1 << 0 << 1;
 }
 
-void tst_SelectRemove::listPartsTakeNoFocus()
+// Pins a fault: a press on the header or a scroll bar took the focus from the date field
+// and set off its leave check.
+void tst_SelectRemove::regressionHeaderOrScrollBarPressTookTheFocus()
 {
     QFETCH(QString, part);
     QFETCH(bool, yearIncomplete);
@@ -334,27 +336,59 @@ void tst_SelectRemove::removeTwiceInARow()
     QCOMPARE(f.codes(), (QStringList{"2", "3"}));
 }
 
-void tst_SelectRemove::removeLastThenSaveRestartsCodes()
+void tst_SelectRemove::codesAfterSavesAndRemovals_data()
 {
-    saveRows(1);
-    QVERIFY(!QTest::currentTestFailed());
-    f.clickRow(0);
-    BoxWatcher watcher;
-    f.click(f.btnRemover);
-    QCOMPARE(f.lvConsulta->model()->rowCount(), 0);
-    f.save(QStringLiteral("Nova"), QStringLiteral("1"), QStringLiteral("01011990"));
-    QCOMPARE(f.codes(), QStringList{QStringLiteral("1")});
+    // "save" saves the next person (the n-th save is "Pessoa n"); "remove N" clicks row N
+    // (from 0) and then "Remover".
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QStringList>("names");
+
+    const QString save = QStringLiteral("save");
+    QTest::newRow("saves count the rows")
+        << QStringList{save, save, save, save} << QStringList{"1", "2", "3", "4"}
+        << QStringList{"Pessoa 1", "Pessoa 2", "Pessoa 3", "Pessoa 4"};
+    // A code is the number of rows once the new one is in, so it can repeat one in use.
+    QTest::newRow("middle row removed: the next code repeats the last")
+        << QStringList{save, save, save, "remove 1", save} << QStringList{"1", "3", "3"}
+        << QStringList{"Pessoa 1", "Pessoa 3", "Pessoa 4"};
+    QTest::newRow("first row removed")
+        << QStringList{save, save, save, "remove 0", save} << QStringList{"2", "3", "3"}
+        << QStringList{"Pessoa 2", "Pessoa 3", "Pessoa 4"};
+    QTest::newRow("last row removed: no repeat")
+        << QStringList{save, save, save, "remove 2", save} << QStringList{"1", "2", "3"}
+        << QStringList{"Pessoa 1", "Pessoa 2", "Pessoa 4"};
+    QTest::newRow("two rows removed: a code below one in use")
+        << QStringList{save, save, save, "remove 0", "remove 0", save} << QStringList{"3", "2"}
+        << QStringList{"Pessoa 3", "Pessoa 4"};
+    QTest::newRow("the only row removed: codes start again")
+        << QStringList{save, "remove 0", save} << QStringList{"1"} << QStringList{"Pessoa 2"};
 }
 
-void tst_SelectRemove::codesAfterRemovingTheMiddleRow()
+void tst_SelectRemove::codesAfterSavesAndRemovals()
 {
-    saveRows(3);
-    QVERIFY(!QTest::currentTestFailed());
-    f.clickRow(1);
+    QFETCH(QStringList, steps);
+
     BoxWatcher watcher;
-    f.click(f.btnRemover);
-    f.save(QStringLiteral("Nova"), QStringLiteral("1"), QStringLiteral("01011990"));
-    QCOMPARE(f.codes(), (QStringList{"1", "3", "3"}));
+    QStringList boxes;
+    int saved = 0;
+    for (const QString &step : steps) {
+        if (step == u"save") {
+            ++saved;
+            f.save(QStringLiteral("Pessoa %1").arg(saved), QString::number(saved),
+                   QStringLiteral("01011990"));
+            boxes << QStringLiteral("Cadastro realizado com sucesso!");
+        } else {
+            f.clickRow(step.section(u' ', 1).toInt());
+            f.click(f.btnRemover);
+        }
+    }
+    QCOMPARE(watcher.texts(), boxes);
+    QTEST(f.codes(), "codes");
+    QStringList names;
+    for (const QStringList &row : f.rows())
+        names << row.at(1);
+    QTEST(names, "names");
 }
 
 void tst_SelectRemove::rowFromAnotherLocaleShowsConversionError()
@@ -379,27 +413,32 @@ void tst_SelectRemove::rowFromAnotherLocaleShowsConversionError()
     QCOMPARE(f.lvConsulta->model()->rowCount(), 0);
 }
 
-void tst_SelectRemove::loadedCpfIsNotCutToTheTypingLimit_data()
+void tst_SelectRemove::regressionLoadedCpfCutToTheTypingLimit_data()
 {
-    QTest::addColumn<QString>("then");
+    // Typed into the CPF field after a click into it; none: not even the click.
+    QTest::addColumn<QTestEventList>("keys");
     QTest::addColumn<QString>("cpf");
 
     const QString loaded = QStringLiteral("123.456.789-01X");
-    QTest::newRow("loaded and kept whole") << QString() << loaded;
-    QTest::newRow("a digit typed at the end is refused") << "end type" << loaded;
+    // What the clipboard holds, too.
+    const QString digits = QStringLiteral("987654321098765");
+    const QTestEventList selectAll = key(Qt::Key_A, Qt::ControlModifier);
+    QTest::newRow("loaded and kept whole") << QTestEventList() << loaded;
+    QTest::newRow("a digit typed at the end is refused") << key(Qt::Key_End) + typed("7") << loaded;
     QTest::newRow("still over the limit after a Backspace")
-        << "end backspace type" << loaded.chopped(1);
+        << key(Qt::Key_End) + key(Qt::Key_Backspace) + typed("7") << loaded.chopped(1);
     QTest::newRow("typed over the whole text, the limit holds")
-        << "replace type" << QStringLiteral("98765432109");
+        << selectAll + typed(digits) << QStringLiteral("98765432109");
     QTest::newRow("pasted over the whole text, the limit holds")
-        << "replace paste" << QStringLiteral("98765432109");
+        << selectAll + key(Qt::Key_V, Qt::ControlModifier) << QStringLiteral("98765432109");
 }
 
+// Pins a fault: a CPF loaded from a row was cut to the 11 characters a user may type.
 // A text the program sets is kept whole; only the user's typing meets the limit. No CPF
 // longer than 11 can be typed, so the row is put into the list directly.
-void tst_SelectRemove::loadedCpfIsNotCutToTheTypingLimit()
+void tst_SelectRemove::regressionLoadedCpfCutToTheTypingLimit()
 {
-    QFETCH(QString, then);
+    QFETCH(QTestEventList, keys);
     const QString loaded = QStringLiteral("123.456.789-01X");
     TListItem item = f.lvConsulta->Items().Add();
     item.setCaption(QStringLiteral("1"));
@@ -410,21 +449,10 @@ void tst_SelectRemove::loadedCpfIsNotCutToTheTypingLimit()
     f.clickRow(0);
     QCOMPARE(f.eCPF->text(), loaded);
 
-    const QString digits = QStringLiteral("987654321098765");
-    if (!then.isEmpty()) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("987654321098765"));
+    if (!keys.isEmpty()) {
         f.click(f.eCPF);
-        QTest::keyClick(f.eCPF, then.startsWith(u"end") ? Qt::Key_End : Qt::Key_A,
-                        then.startsWith(u"end") ? Qt::NoModifier : Qt::ControlModifier);
-    }
-    if (then.contains(u"backspace"))
-        QTest::keyClick(f.eCPF, Qt::Key_Backspace);
-    if (then == u"end type" || then == u"end backspace type")
-        QTest::keyClick(f.eCPF, Qt::Key_7);
-    if (then == u"replace type")
-        QTest::keyClicks(f.eCPF, digits);
-    if (then == u"replace paste") {
-        QGuiApplication::clipboard()->setText(digits);
-        QTest::keyClick(f.eCPF, Qt::Key_V, Qt::ControlModifier);
+        keys.simulate(f.eCPF);
     }
     QTEST(f.eCPF->text(), "cpf");
 

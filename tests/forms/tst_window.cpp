@@ -1,5 +1,5 @@
-#include "FormFixture.h"
 #include "support/BoxWatcher.h"
+#include "support/FormFixture.h"
 #include "support/TestMain.h"
 
 #include <QAccessible>
@@ -26,8 +26,8 @@ private Q_SLOTS:
     void controlGeometry();
     void captions_data();
     void captions();
-    void captionsDrawnWhole_data();
-    void captionsDrawnWhole();
+    void regressionCaptionCutInAWiderFont_data();
+    void regressionCaptionCutInAWiderFont();
     void listSettings();
     void fieldLimits_data();
     void fieldLimits();
@@ -173,7 +173,7 @@ void tst_Window::captions()
     }
 }
 
-void tst_Window::captionsDrawnWhole_data()
+void tst_Window::regressionCaptionCutInAWiderFont_data()
 {
     // The control, the header section for the list (-1 otherwise), and for a label the
     // control to its right that it must stay clear of.
@@ -193,7 +193,8 @@ void tst_Window::captionsDrawnWhole_data()
     QTest::newRow("header Dt. nasc.") << "lvConsulta" << 3 << "";
 }
 
-void tst_Window::captionsDrawnWhole()
+// Pins a fault: with a stand-in for Tahoma wider than it, the captions were cut off.
+void tst_Window::regressionCaptionCutInAWiderFont()
 {
     QFETCH(QString, name);
     QFETCH(int, section);
@@ -418,7 +419,7 @@ void tst_Window::enterAndEscOnButtons()
     QCOMPARE(QApplication::focusWidget(), w);
     BoxWatcher watcher;
     QTest::keyClick(w, static_cast<Qt::Key>(key));
-    QTest::qWait(20);
+    BoxWatcher::drainEvents();
     QCOMPARE(watcher.texts(), boxes);
 }
 

@@ -5,9 +5,9 @@
 // month and lands in the hundred-year window instead.
 
 #include "FuzzCheck.h"
-#include "ReferenceRules.h"
 #include "runtime/DateUtils.h"
 #include "runtime/SysUtils.h"
+#include "support/ReferenceRules.h"
 
 #include <QDate>
 

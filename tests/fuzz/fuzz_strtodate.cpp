@@ -3,9 +3,9 @@
 // day, and a refusal is the conversion error with the whole text in its message.
 
 #include "FuzzCheck.h"
-#include "ReferenceRules.h"
 #include "runtime/DateUtils.h"
 #include "runtime/SysUtils.h"
+#include "support/ReferenceRules.h"
 
 #include <QDate>
 

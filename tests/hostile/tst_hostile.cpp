@@ -1,5 +1,5 @@
-#include "forms/FormFixture.h"
 #include "support/BoxWatcher.h"
+#include "support/FormFixture.h"
 #include "support/TestMain.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "ReferenceRules.h"
-#include "forms/FormFixture.h"
 #include "support/BoxWatcher.h"
+#include "support/FormFixture.h"
+#include "support/ReferenceRules.h"
 #include "support/TestMain.h"
 
 #include "runtime/DateUtils.h"

@@ -13,7 +13,7 @@ import sys
 import tempfile
 import unittest
 
-from pngfile import read_header
+from PIL import Image
 
 CPACK, BUILD_DIR, SOURCE_DIR = sys.argv[1:4]
 
@@ -111,10 +111,13 @@ class DebianPackage(unittest.TestCase):
         self.assertTrue(os.path.isfile(self.installed("usr/bin/" + entry["Exec"].split()[0])))
         for size in ICON_SIZES:
             with self.subTest(size=size):
-                w, h, depth, colour, _ = read_header(
-                    self.read_installed(icon_path(size, entry["Icon"])))
-                self.assertEqual((w, h), (size, size))
-                self.assertEqual((depth, colour), (8, 6), "8-bit RGBA")
+                with Image.open(self.installed(icon_path(size, entry["Icon"]))) as png:
+                    self.assertEqual(png.format, "PNG")
+                    self.assertEqual(png.size, (size, size))
+                    self.assertEqual(png.mode, "RGBA")
+                    # Pillow gives a 16-bit file 8-bit channels too; the raw mode it
+                    # decodes from says what the file holds.
+                    self.assertEqual(png.tile[0][3], "RGBA", "8-bit RGBA")
 
 
 if __name__ == "__main__":

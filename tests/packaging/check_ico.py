@@ -8,8 +8,9 @@ import os
 import sys
 import unittest
 
+from PIL import Image
+
 from icofile import read_ico
-from pngfile import read_png
 
 ICO, HICOLOR, PNG_NAME = sys.argv[1:4]
 
@@ -21,6 +22,14 @@ EXPECTED = [(48, 8), (32, 8), (24, 8), (16, 8), (256, 32), (48, 32), (32, 32), (
 def load():
     with open(ICO, "rb") as f:
         return read_ico(f.read())
+
+
+def png_rows(path):
+    """(width, height, rows top first of (r, g, b, a))."""
+    with Image.open(path) as png:
+        w, h = png.size
+        pixels = list(png.convert("RGBA").getdata())
+    return w, h, [pixels[y * w:(y + 1) * w] for y in range(h)]
 
 
 class IconFile(unittest.TestCase):
@@ -90,8 +99,7 @@ class IconFile(unittest.TestCase):
                 continue
             with self.subTest(size=size):
                 path = os.path.join(HICOLOR, "%dx%d" % (size, size), "apps", PNG_NAME)
-                with open(path, "rb") as f:
-                    w, h, rows = read_png(f.read())
+                w, h, rows = png_rows(path)
                 self.assertEqual((w, h), (size, size))
                 self.assertEqual(self.by_shape[(size, bits)].pixels, rows)
 

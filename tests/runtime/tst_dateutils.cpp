@@ -1,10 +1,10 @@
 #include "runtime/DateUtils.h"
 #include "runtime/SysUtils.h"
+#include "support/Locale.h"
 #include "support/TestMain.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QEvent>
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -123,9 +123,7 @@ void TestDateUtils::initTestCase()
 
 void TestDateUtils::cleanup()
 {
-    QLocale::setDefault(FStartLocale);
-    QEvent changed(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(qApp, &changed);
+    useLocale(FStartLocale);
 }
 
 void TestDateUtils::strToDateAccepts_data()
@@ -556,14 +554,10 @@ void TestDateUtils::localeChangeRebuildsSettings()
     QFETCH(QString, christmas1990);
 
     // Start from a locale unlike every row, so that a missed rebuild shows.
-    QLocale::setDefault(QLocale(u"ko_KR"_s));
-    QEvent first(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(qApp, &first);
+    useLocale(QLocale(u"ko_KR"_s));
     QCOMPARE(DateToStr(serialOf(1990, 12, 25), FormatSettings), u"1990.12.25"_s);
 
-    QLocale::setDefault(QLocale(locale));
-    QEvent changed(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(qApp, &changed);
+    useLocale(QLocale(locale));
 
     const TDateTime christmas = serialOf(1990, 12, 25);
     QCOMPARE(DateToStr(christmas, FormatSettings), christmas1990);

@@ -122,6 +122,11 @@ void tst_Startup::runShowsMainFormCentredOnTheDesktop()
 #ifdef TARVI_HAVE_XCB
 namespace {
 
+// Every wait below ends on a clear event (a window mapped, a file written, a process
+// ended); this is only the net for one that never comes, generous because a busy machine
+// can take seconds to start a process.
+constexpr int kNetMs = 60000;
+
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 struct XcbDisconnect
@@ -253,23 +258,41 @@ struct ProgramRun
     QProcess process;
     Connection c{xcb_connect(nullptr, nullptr)};
     xcb_window_t window = XCB_WINDOW_NONE;
+    // Why start() found no window.
+    QString failure;
 
+    // Waits for one of two clear events: the window is mapped, or the program has ended
+    // without one.
     bool start(const QStringList &arguments)
     {
-        if (!c || xcb_connection_has_error(c.get()))
+        if (!c || xcb_connection_has_error(c.get())) {
+            failure = QStringLiteral("no connection to the X server");
             return false;
+        }
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(QStringLiteral(TARVI_PROGRAM), arguments);
-        if (!process.waitForStarted())
+        if (!process.waitForStarted()) {
+            failure = QStringLiteral("the program did not start: ") + process.errorString();
             return false;
+        }
         QElapsedTimer waited;
         waited.start();
-        while (window == XCB_WINDOW_NONE && waited.elapsed() < 10000 &&
-               process.state() == QProcess::Running) {
-            QTest::qWait(20);
+        for (;;) {
             window = findWindow(c.get(), rootOf(c.get()), QByteArrayLiteral("Tarvi - Quenda"));
+            if (window != XCB_WINDOW_NONE)
+                return true;
+            if (process.waitForFinished(20)) {
+                failure = QStringLiteral("the program ended (status %1) after %2 ms without a "
+                                         "window titled \"Tarvi - Quenda\"")
+                              .arg(process.exitCode())
+                              .arg(waited.elapsed());
+                return false;
+            }
+            if (waited.elapsed() > kNetMs) {
+                failure = QStringLiteral("no window titled \"Tarvi - Quenda\" within a minute");
+                return false;
+            }
         }
-        return window != XCB_WINDOW_NONE;
     }
 
     // The pixels once two looks a moment apart agree: the first paint is over.
@@ -277,7 +300,9 @@ struct ProgramRun
     {
         const QSize size = rootGeometry(c.get(), window).size();
         QByteArray last = windowPixels(c.get(), window, size);
-        for (int i = 0; i < 100; ++i) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < kNetMs) {
             QTest::qWait(50);
             const QByteArray now = windowPixels(c.get(), window, size);
             if (now == last && !now.isEmpty())
@@ -290,7 +315,7 @@ struct ProgramRun
     bool closeAndFinish()
     {
         askToClose(c.get(), window);
-        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+        return process.waitForFinished(kNetMs) && process.exitStatus() == QProcess::NormalExit &&
                process.exitCode() == 0;
     }
 
@@ -328,14 +353,14 @@ void tst_Startup::programIgnoresItsCommandLine()
     static QByteArray plain;
     if (plain.isEmpty() && !arguments.isEmpty()) {
         ProgramRun first;
-        QVERIFY2(first.start({}), "no window titled \"Tarvi - Quenda\" appeared");
+        QVERIFY2(first.start({}), qPrintable(first.failure));
         plain = first.settledPixels();
         QVERIFY(!plain.isEmpty());
         QVERIFY(first.closeAndFinish());
     }
 
     ProgramRun run;
-    QVERIFY2(run.start(arguments), "no window titled \"Tarvi - Quenda\" appeared");
+    QVERIFY2(run.start(arguments), qPrintable(run.failure));
     xcb_connection_t *c = run.c.get();
 
     // The window shows the program's icon, given right after its first frame.
@@ -391,11 +416,11 @@ void tst_Startup::programFrameCentredUnderWindowManager()
     const QString ready = dir.filePath(QStringLiteral("ready"));
     wm.start(openbox, {QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
     QVERIFY(wm.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), kNetMs);
     QVERIFY(!windowProperty(c.get(), root, wmCheck, XCB_ATOM_WINDOW).isEmpty());
 
     ProgramRun run;
-    QVERIFY2(run.start({}), "no window titled \"Tarvi - Quenda\" appeared");
+    QVERIFY2(run.start({}), qPrintable(run.failure));
     const QRect desktop = desktopOf(QGuiApplication::primaryScreen());
     QRect frame;
     QRect client;
@@ -405,7 +430,7 @@ void tst_Startup::programFrameCentredUnderWindowManager()
          client = rootGeometry(c.get(), run.window), frame != client && centredOn(frame, desktop)),
         qPrintable(QStringLiteral("frame %1, client %2, desktop %3")
                        .arg(describe(frame), describe(client), describe(desktop))),
-        10000);
+        kNetMs);
     QCOMPARE(client.size(), QSize(673, 199));
     QVERIFY(run.closeAndFinish());
 }

@@ -11,6 +11,14 @@ BoxWatcher::BoxWatcher(int closeKey, QObject *parent) : QObject(parent), FCloseK
     FTimer.start();
 }
 
+void BoxWatcher::drainEvents()
+{
+    for (int round = 0; round < 2; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 QStringList BoxWatcher::texts() const
 {
     QStringList out;

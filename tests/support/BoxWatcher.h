@@ -37,6 +37,12 @@ public:
     // Runs once for each box while it is open, before it is closed.
     std::function<void(QMessageBox *)> onBox;
 
+    // Runs the event loop until what is already queued has been handled, twice over (the
+    // first round may queue more): a box that the last input was going to open has then
+    // been opened, seen and closed. What "no box appeared" is checked after; a fixed
+    // wait proves little on a busy machine.
+    static void drainEvents();
+
 private:
     void poll();
 

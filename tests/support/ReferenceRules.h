@@ -2,12 +2,14 @@
 
 // The register's date rules as the tests know them, written apart from the program so
 // that the model test and the fuzzers have something independent to compare against.
-// Only Qt's string types are used; nothing here calls the program's own code.
+// Only Qt's string types and the standard library's calendar are used; nothing here
+// calls the program's own code.
 
 #include <QChar>
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace ref {
@@ -27,34 +29,16 @@ enum class Order
     YearMonthDay
 };
 
-inline bool isLeap(int year)
-{
-    if (year % 400 == 0)
-        return true;
-    if (year % 100 == 0)
-        return false;
-    return year % 4 == 0;
-}
-
-inline int daysIn(int year, int month)
-{
-    switch (month) {
-    case 2:
-        return isLeap(year) ? 29 : 28;
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return 30;
-    default:
-        return 31;
-    }
-}
-
+// The calendar is the standard library's; the year range is the register's. A month or
+// day beyond what its type holds would wrap round, so those are kept out first.
 inline bool isValid(const Ymd &d)
 {
     return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
-           d.day <= daysIn(d.year, d.month);
+           d.day <= 31 &&
+           std::chrono::year_month_day(std::chrono::year(d.year),
+                                       std::chrono::month(static_cast<unsigned>(d.month)),
+                                       std::chrono::day(static_cast<unsigned>(d.day)))
+               .ok();
 }
 
 // The first of D, M, Y or E in the pattern decides; none of them means month first.

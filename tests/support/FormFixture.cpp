@@ -2,27 +2,15 @@
 
 #include "controls/Application.h"
 
-void useLocale(const QLocale &locale)
-{
-    QLocale::setDefault(locale);
-    QEvent changed(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(qApp, &changed);
-}
-
-QStringList keyTexts(const QString &text)
-{
-    QStringList keys;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            keys << text.mid(i++, 2);
-        else
-            keys << text.mid(i, 1);
-    }
-    return keys;
-}
+#include <QRegularExpression>
 
 bool FormFixture::open()
 {
+    // The layout's bindings are made by name at run time (uic writes string connections
+    // and connectSlotsByName): a handler renamed on one side only warns, so here the
+    // warning fails the test.
+    QTest::failOnWarning(
+        QRegularExpression(QStringLiteral("^(QObject::connect|QMetaObject::connectSlotsByName)")));
     form = std::make_unique<TfrmMain>();
     TApplication::Instance()->RegisterForm(form.get());
     eNome = form->findChild<QLineEdit *>(QStringLiteral("eNome"));

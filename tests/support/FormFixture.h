@@ -2,6 +2,8 @@
 
 #include "controls/ListView.h"
 #include "controls/MaskEdit.h"
+#include "support/Keys.h"
+#include "support/Locale.h"
 #include "uMain.h"
 
 #include <QLineEdit>
@@ -10,14 +12,6 @@
 #include <QTest>
 
 #include <memory>
-
-// Makes the locale the user's, and announces the change as the platform does when the
-// regional settings change.
-void useLocale(const QLocale &locale);
-
-// The keys that type a text: a code point at a time, so that a surrogate pair arrives
-// as one key.
-QStringList keyTexts(const QString &text);
 
 // A fresh main window per test, shown and active, with its controls found by the
 // names the program gives them.
