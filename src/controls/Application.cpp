@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -81,35 +82,80 @@ namespace {
 
 // Centres the window's frame once the window manager has framed it. Where the frame is
 // known before the window shows (Windows, offscreen) the first placement is already
-// right and this moves nothing; under X11 the frame comes only with the mapping.
+// right and this moves nothing. Under X11 the frame comes with the mapping, and on a busy
+// machine its size may be learnt only after the window is on screen, with no event to
+// say so: the placement is looked at again, briefly, until the frame is known and the
+// window centred by it, the user acts on the window, or start-up has long settled.
 class FrameCentring : public QObject
 {
 public:
     FrameCentring(QWidget *form, const QList<QRect> &desktop)
-        : QObject(form), FForm(form), FDesktop(desktop)
+        : QObject(form), FWindow(form->windowHandle()), FDesktop(desktop)
     {
-        form->windowHandle()->installEventFilter(this);
+        FWindow->installEventFilter(this);
+        FSettled.setSingleShot(true);
+        FSettled.setInterval(kSettleMs);
+        connect(&FSettled, &QTimer::timeout, this, &FrameCentring::finish);
+        FLookAgain.setInterval(kLookAgainMs);
+        connect(&FLookAgain, &QTimer::timeout, this, &FrameCentring::place);
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Expose && FForm->windowHandle()->isExposed()) {
-            watched->removeEventFilter(this);
-            if (FForm->windowState() == Qt::WindowNoState) {
-                const QPoint place =
-                    DesktopCenteredPosition(FForm->frameGeometry().size(), FDesktop);
-                if (place != FForm->pos())
-                    FForm->move(place);
-            }
-            deleteLater();
+        switch (event->type()) {
+        case QEvent::Expose:
+        case QEvent::Move:
+        case QEvent::Resize:
+            place();
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+            finish();
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
-    QWidget *FForm;
+    // Long past any start-up, even on a loaded machine; a window that never gets a frame
+    // (no window manager) is placed right from the start anyway.
+    static constexpr int kSettleMs = 5000;
+    static constexpr int kLookAgainMs = 50;
+
+    void place()
+    {
+        if (!FWindow->isExposed())
+            return;
+        if (!FSettled.isActive()) {
+            FSettled.start();
+            FLookAgain.start();
+        }
+        if (FWindow->windowStates() != Qt::WindowNoState) {
+            finish();
+            return;
+        }
+        const QPoint where = DesktopCenteredPosition(FWindow->frameGeometry().size(), FDesktop);
+        if (where != FWindow->framePosition())
+            FWindow->setFramePosition(where);
+        else if (!FWindow->frameMargins().isNull())
+            finish();
+    }
+
+    void finish()
+    {
+        FWindow->removeEventFilter(this);
+        FSettled.stop();
+        FLookAgain.stop();
+        deleteLater();
+    }
+
+    QWindow *FWindow;
     QList<QRect> FDesktop;
+    QTimer FSettled;
+    QTimer FLookAgain;
 };
 
 } // namespace
