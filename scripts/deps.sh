@@ -13,6 +13,7 @@ packages=(
     dbus at-spi2-core python3-gi gir1.2-atspi-2.0  # the accessibility tests: a private bus and an AT-SPI client
     openbox  # the start-up tests place the window under a real window manager
     qt6-translations-l10n  # Qt's own texts in the user's language, tested under pt_BR
+    clang-tidy clazy  # scripts/lint.sh, with clang-format above
 )
 
 missing=()
