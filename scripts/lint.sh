@@ -13,6 +13,7 @@
 # LINT_JOBS sets how many files are checked at once (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/deps.sh
 root="$PWD"
 build=build/default
 jobs="${LINT_JOBS:-$(nproc)}"
