@@ -33,11 +33,14 @@ lint_skip=(
 # suit a Widgets program.
 #   qproperty-without-notify is off: the controls' properties are there for the .ui file,
 #   which sets them once in setupUi; nothing binds to them.
+#   qstring-ref is off: it asks for Qt 5's midRef and leftRef, which Qt 6 no longer has.
 #   Not taken from level 2: copyable-polymorphic (the exception classes are thrown, and
-#   so copied, by value) and missing-qobject-macro (event filters and a layout with no
-#   signals, slots or properties of their own need no meta-object).
-clazy_checks=level1,no-qproperty-without-notify
-clazy_checks+=,base-class-event,ctor-missing-parent-argument
+#   so copied, by value), missing-qobject-macro (event filters and a layout with no
+#   signals, slots or properties of their own need no meta-object) and
+#   ctor-missing-parent-argument (a test object lives on main's stack, and the message
+#   box finds its parent itself).
+clazy_checks=level1,no-qproperty-without-notify,no-qstring-ref
+clazy_checks+=,base-class-event
 clazy_checks+=,function-args-by-ref,function-args-by-value,global-const-char-pointer
 clazy_checks+=,missing-typeinfo,old-style-connect,qstring-allocations
 clazy_checks+=,returning-void-expression,rule-of-three,static-pmf,virtual-call-ctor
