@@ -14,6 +14,7 @@ packages=(
     openbox  # the start-up tests place the window under a real window manager
     qt6-translations-l10n  # Qt's own texts in the user's language, tested under pt_BR
     python3-pil  # the packaging checks read the icon PNGs with Pillow
+    clang-tidy clazy  # scripts/lint.sh, with clang-format above
 )
 
 missing=()

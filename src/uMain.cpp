@@ -4,6 +4,7 @@
 #include "controls/Dialogs.h"
 #include "runtime/DateUtils.h"
 #include "runtime/SysUtils.h"
+#include "ui_uMain.h"
 
 #include <QAccessibleWidget>
 
@@ -22,22 +23,24 @@ QAccessibleInterface *windowAccessible(const QString &className, QObject *object
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
+TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TfrmMain>())
 {
     static const bool accessibleAsWindow = [] {
         QAccessible::installFactory(windowAccessible);
         return true;
     }();
     Q_UNUSED(accessibleAsWindow)
-    setupUi(this);
+    ui->setupUi(this);
     // The list sits at fixed offsets inside its box, as the layout gives them, not
     // below the style's own title margin.
-    gbxConsulta->setContentsMargins(0, 0, 0, 0);
+    ui->gbxConsulta->setContentsMargins(0, 0, 0, 0);
     // A caption sizes itself to its text from the place the layout gives it: the widths
     // there were measured in Tahoma, and a stand-in font can be wider.
-    for (QLabel *label : {lbNome, lbCPF, lbDtNasc})
+    for (QLabel *label : {ui->lbNome, ui->lbCPF, ui->lbDtNasc})
         label->adjustSize();
 }
+
+TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::btnSalvarClick(QObject *Sender)
 {
@@ -54,28 +57,28 @@ void TfrmMain::btnSalvarClick(QObject *Sender)
             }
         };
 
-        proConsiste(eNome, QStringLiteral("Informe o nome."));
-        proConsiste(eCPF, QStringLiteral("Informe o CPF."));
-        proConsiste(meDtNasc, QStringLiteral("Informe a data de nascimento."));
+        proConsiste(ui->eNome, QStringLiteral("Informe o nome."));
+        proConsiste(ui->eCPF, QStringLiteral("Informe o CPF."));
+        proConsiste(ui->meDtNasc, QStringLiteral("Informe a data de nascimento."));
 
         TDateTime dtNasc = 0;
         try {
-            dtNasc = StrToDate(meDtNasc->Text(), FormatSettings);
+            dtNasc = StrToDate(ui->meDtNasc->Text(), FormatSettings);
         } catch (...) {
             ShowMessage(QStringLiteral("Data de nascimento não é uma data válida."));
-            meDtNasc->setFocus();
+            ui->meDtNasc->setFocus();
             Abort();
         }
 
         const auto _rPessoa = std::make_unique<TPessoa>();
-        _rPessoa->setNome(eNome->text());
-        _rPessoa->setCPF(eCPF->text());
+        _rPessoa->setNome(ui->eNome->text());
+        _rPessoa->setCPF(ui->eCPF->text());
         _rPessoa->setDtNasc(dtNasc);
-        proGravaRegistro(*_rPessoa, lvConsulta);
+        proGravaRegistro(*_rPessoa, ui->lvConsulta);
         ShowMessage(QStringLiteral("Cadastro realizado com sucesso!"));
-        eNome->clear();
-        eCPF->clear();
-        meDtNasc->Clear();
+        ui->eNome->clear();
+        ui->eCPF->clear();
+        ui->meDtNasc->Clear();
     });
 }
 
@@ -83,15 +86,15 @@ void TfrmMain::btnRemoverClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
     TApplication::HandleEvent([this] {
-        const int selected = lvConsulta->SelectedIndex();
+        const int selected = ui->lvConsulta->SelectedIndex();
         if (selected < 0) {
             ShowMessage(QStringLiteral("Selecione um registro."));
             return;
         }
-        lvConsulta->Items().Item(selected).Delete();
-        eNome->clear();
-        eCPF->clear();
-        meDtNasc->Clear();
+        ui->lvConsulta->Items().Item(selected).Delete();
+        ui->eNome->clear();
+        ui->eCPF->clear();
+        ui->meDtNasc->Clear();
     });
 }
 
@@ -99,13 +102,13 @@ void TfrmMain::lvConsultaClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
     TApplication::HandleEvent([this] {
-        const std::unique_ptr<TPessoa> _rPessoa = fncGetRegistro(lvConsulta);
+        const std::unique_ptr<TPessoa> _rPessoa = fncGetRegistro(ui->lvConsulta);
         // Every saved row has a name, so an empty one means no row is selected.
         if (_rPessoa->Nome().isEmpty())
             return;
-        eNome->setText(_rPessoa->Nome());
-        eCPF->setText(_rPessoa->CPF());
-        meDtNasc->SetText(DateToStr(_rPessoa->DtNasc(), FormatSettings));
+        ui->eNome->setText(_rPessoa->Nome());
+        ui->eCPF->setText(_rPessoa->CPF());
+        ui->meDtNasc->SetText(DateToStr(_rPessoa->DtNasc(), FormatSettings));
     });
 }
 

@@ -4,24 +4,30 @@
 #include "controls/MaskEdit.h"
 #include "uPessoa.h"
 
-#include "ui_uMain.h"
-
 #include <QWidget>
 
 #include <memory>
+
+namespace Ui {
+class TfrmMain;
+}
 
 // The program's one window: the entry panel on the left, the register on the right.
 // The list control is the register itself; a TPessoa only carries one person from
 // the fields to a new row, or from the selected row back to the fields. The layout
 // and the bindings of the three handlers come from uMain.ui.
-class TfrmMain : public QWidget, private Ui::TfrmMain
+class TfrmMain : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
 
 public Q_SLOTS:
+    // The handlers uMain.ui binds to the buttons' clicked() and the list's Click().
+    // Sender names the control that raised the event; those bindings pass no argument,
+    // so it is always null here, and no handler reads it.
     void btnSalvarClick(QObject *Sender = nullptr);
     void btnRemoverClick(QObject *Sender = nullptr);
     void lvConsultaClick(QObject *Sender = nullptr);
@@ -29,6 +35,9 @@ public Q_SLOTS:
 private:
     void proGravaRegistro(const TPessoa &Value, TListView *ListView);
     std::unique_ptr<TPessoa> fncGetRegistro(TListView *ListView);
+
+    // The controls, by the names uMain.ui gives them; only this class sees them.
+    const std::unique_ptr<Ui::TfrmMain> ui;
 };
 
 extern TfrmMain *frmMain;

@@ -72,7 +72,7 @@ quint8 nearestIndex(const QList<QRgb> &palette, QRgb colour)
 
 QByteArray andMask(const QImage &image, int bitsPerPixel)
 {
-    const int stride = rowStride(image.width(), 1);
+    const qsizetype stride = rowStride(image.width(), 1);
     QByteArray mask(stride * image.height(), '\0');
     for (int y = 0; y < image.height(); ++y) {
         char *row = mask.data() + (image.height() - 1 - y) * stride;
@@ -87,7 +87,7 @@ QByteArray andMask(const QImage &image, int bitsPerPixel)
 
 QByteArray colourBits(const QImage &image, int bitsPerPixel, QByteArray &palette)
 {
-    const int stride = rowStride(image.width(), bitsPerPixel);
+    const qsizetype stride = rowStride(image.width(), bitsPerPixel);
     QByteArray bits(stride * image.height(), '\0');
     QList<QRgb> colours;
     if (bitsPerPixel == 8) {

@@ -70,7 +70,7 @@ QSize TDockLayout::minimumSize() const
     return QSize(width + m.left() + m.right(), m.top() + m.bottom());
 }
 
-void TDockLayout::place(QLayoutItem *item, const QRect &rect)
+void TDockLayout::place(QLayoutItem *item, QRect rect)
 {
     // A widget is placed as given: QWidgetItem would keep it from starting left of the
     // layout's rectangle, and the docked box must keep its width there.

@@ -25,7 +25,7 @@ public:
 
 private:
     static bool docked(const QLayoutItem *item);
-    static void place(QLayoutItem *item, const QRect &rect);
+    static void place(QLayoutItem *item, QRect rect);
 
     QList<QLayoutItem *> FItems;
 };

@@ -173,6 +173,7 @@ void TMaskEngine::SetText(const QString &text)
     } else {
         qsizetype t = 0;
         int pos = 0;
+        QList<int> part;
         while (pos < n) {
             if (!FSlots.at(pos).editable) {
                 if (t < text.size() && text.at(t) == literalChar(pos))
@@ -180,7 +181,7 @@ void TMaskEngine::SetText(const QString &text)
                 ++pos;
                 continue;
             }
-            QList<int> part;
+            part.clear();
             while (pos < n && FSlots.at(pos).editable)
                 part.append(pos++);
             // The last part takes whatever text is left, separators and all.
