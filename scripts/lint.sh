@@ -18,13 +18,10 @@ root="$PWD"
 build=build/default
 jobs="${LINT_JOBS:-$(nproc)}"
 
-# Files being reworked elsewhere; clang-tidy and clazy leave them out until that work has
-# landed (clang-format still checks them). Path prefixes, relative to the top.
+# The tests are left to the compiler's warnings and the sanitizer suite: each file costs
+# clang-tidy about 15 s of matching over Qt's headers, and the tests would more than
+# double the run (clang-format still checks them). Path prefixes, relative to the top.
 lint_skip=(
-    src/controls/Application.
-    src/controls/Dialogs.
-    src/controls/ListView.
-    src/controls/MaskEdit.
     tests/
 )
 [[ "${1:-}" == "--all" ]] && lint_skip=()

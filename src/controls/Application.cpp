@@ -226,7 +226,7 @@ int LaunchShowCommand()
     return -1;
 }
 
-QPoint DesktopCenteredPosition(const QSize &frameSize, const QList<QRect> &screens)
+QPoint DesktopCenteredPosition(QSize frameSize, const QList<QRect> &screens)
 {
     QRect desktop;
     for (const QRect &screen : screens)
@@ -235,7 +235,7 @@ QPoint DesktopCenteredPosition(const QSize &frameSize, const QList<QRect> &scree
             desktop.top() + (desktop.height() - frameSize.height()) / 2};
 }
 
-void TApplication::HandleException(std::exception_ptr error)
+void TApplication::HandleException(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);

@@ -46,7 +46,7 @@ public:
     // The place where an event handler is entered. Qt must not see an exception
     // unwind through its signal machinery, so every handler body runs in here.
     template <typename Handler> static void HandleEvent(Handler &&handler);
-    static void HandleException(std::exception_ptr error);
+    static void HandleException(const std::exception_ptr &error);
 
     bool notify(QObject *receiver, QEvent *event) override;
 
@@ -74,7 +74,7 @@ int LaunchShowCommand();
 
 // Where a window of the given outer size stands when centred on the desktop, the union
 // of the screens that make it up rather than the primary one.
-QPoint DesktopCenteredPosition(const QSize &frameSize, const QList<QRect> &screens);
+QPoint DesktopCenteredPosition(QSize frameSize, const QList<QRect> &screens);
 
 template <typename Form> void TApplication::CreateForm(Form *&reference)
 {

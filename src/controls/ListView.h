@@ -75,7 +75,6 @@ class TListItem
 public:
     TListItem(TListView *view, int index) : FView(view), FIndex(index) {}
 
-    int Index() const { return FIndex; }
     QString Caption() const;
     void setCaption(const QString &caption);
     void Delete();

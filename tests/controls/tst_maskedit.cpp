@@ -765,7 +765,7 @@ void tst_MaskEdit::accessibleCursorAndSelection()
     int from = -1;
     int to = -1;
     text->selection(0, &from, &to);
-    QCOMPARE(QPair(from, to), QPair(3, 5));
+    QCOMPARE(std::pair(from, to), std::pair(3, 5));
     QCOMPARE(FEdit->selectedText(), QStringLiteral("12"));
 
     // Before a separator the cursor moves on to the next digit, as it does for the user.
