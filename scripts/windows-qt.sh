@@ -98,10 +98,11 @@ cmake -G Ninja -S "$src" -B "$build" \
     -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF \
     -DFEATURE_direct2d=OFF -DFEATURE_freetype=OFF \
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF \
-    -DFEATURE_tabletevent=OFF -DFEATURE_dynamicgl=OFF
+    -DFEATURE_tabletevent=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_directwrite3=OFF
 
 # Debian's source drops src/3rdparty/wintab, hence no tablet events above. Qt 6.4 leaves
-# dynamic OpenGL on with OpenGL off, which the windows plugin then fails to compile. The program
+# dynamic OpenGL on with OpenGL off, which the windows plugin then fails to compile, and
+# DirectWrite 3 on without Direct2D, whose font database the plugin then cannot link. The program
 # draws with GDI and its icon is PNG data, so neither Direct2D nor FreeType nor the
 # JPEG, GIF and ICO readers are built.
 nice -n 19 cmake --build "$build" --parallel "$jobs"

@@ -4,7 +4,6 @@
 #include "controls/Dialogs.h"
 #include "runtime/DateUtils.h"
 #include "runtime/SysUtils.h"
-#include "ui_uMain.h"
 
 #include <QAccessibleWidget>
 
@@ -23,24 +22,22 @@ QAccessibleInterface *windowAccessible(const QString &className, QObject *object
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TfrmMain>())
+TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
 {
     static const bool accessibleAsWindow = [] {
         QAccessible::installFactory(windowAccessible);
         return true;
     }();
     Q_UNUSED(accessibleAsWindow)
-    ui->setupUi(this);
+    setupUi(this);
     // The list sits at fixed offsets inside its box, as the layout gives them, not
     // below the style's own title margin.
-    ui->gbxConsulta->setContentsMargins(0, 0, 0, 0);
+    gbxConsulta->setContentsMargins(0, 0, 0, 0);
     // A caption sizes itself to its text from the place the layout gives it: the widths
     // there were measured in Tahoma, and a stand-in font can be wider.
-    for (QLabel *label : {ui->lbNome, ui->lbCPF, ui->lbDtNasc})
+    for (QLabel *label : {lbNome, lbCPF, lbDtNasc})
         label->adjustSize();
 }
-
-TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::btnSalvarClick(QObject *Sender)
 {
@@ -57,28 +54,28 @@ void TfrmMain::btnSalvarClick(QObject *Sender)
             }
         };
 
-        proConsiste(ui->eNome, QStringLiteral("Informe o nome."));
-        proConsiste(ui->eCPF, QStringLiteral("Informe o CPF."));
-        proConsiste(ui->meDtNasc, QStringLiteral("Informe a data de nascimento."));
+        proConsiste(eNome, QStringLiteral("Informe o nome."));
+        proConsiste(eCPF, QStringLiteral("Informe o CPF."));
+        proConsiste(meDtNasc, QStringLiteral("Informe a data de nascimento."));
 
         TDateTime dtNasc = 0;
         try {
-            dtNasc = StrToDate(ui->meDtNasc->Text(), FormatSettings);
+            dtNasc = StrToDate(meDtNasc->Text(), FormatSettings);
         } catch (...) {
             ShowMessage(QStringLiteral("Data de nascimento não é uma data válida."));
-            ui->meDtNasc->setFocus();
+            meDtNasc->setFocus();
             Abort();
         }
 
         const auto _rPessoa = std::make_unique<TPessoa>();
-        _rPessoa->setNome(ui->eNome->text());
-        _rPessoa->setCPF(ui->eCPF->text());
+        _rPessoa->setNome(eNome->text());
+        _rPessoa->setCPF(eCPF->text());
         _rPessoa->setDtNasc(dtNasc);
-        proGravaRegistro(*_rPessoa, ui->lvConsulta);
+        proGravaRegistro(*_rPessoa, lvConsulta);
         ShowMessage(QStringLiteral("Cadastro realizado com sucesso!"));
-        ui->eNome->clear();
-        ui->eCPF->clear();
-        ui->meDtNasc->Clear();
+        eNome->clear();
+        eCPF->clear();
+        meDtNasc->Clear();
     });
 }
 
@@ -86,15 +83,15 @@ void TfrmMain::btnRemoverClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
     TApplication::HandleEvent([this] {
-        const int selected = ui->lvConsulta->SelectedIndex();
+        const int selected = lvConsulta->SelectedIndex();
         if (selected < 0) {
             ShowMessage(QStringLiteral("Selecione um registro."));
             return;
         }
-        ui->lvConsulta->Items().Item(selected).Delete();
-        ui->eNome->clear();
-        ui->eCPF->clear();
-        ui->meDtNasc->Clear();
+        lvConsulta->Items().Item(selected).Delete();
+        eNome->clear();
+        eCPF->clear();
+        meDtNasc->Clear();
     });
 }
 
@@ -102,13 +99,13 @@ void TfrmMain::lvConsultaClick(QObject *Sender)
 {
     Q_UNUSED(Sender)
     TApplication::HandleEvent([this] {
-        const std::unique_ptr<TPessoa> _rPessoa = fncGetRegistro(ui->lvConsulta);
+        const std::unique_ptr<TPessoa> _rPessoa = fncGetRegistro(lvConsulta);
         // Every saved row has a name, so an empty one means no row is selected.
         if (_rPessoa->Nome().isEmpty())
             return;
-        ui->eNome->setText(_rPessoa->Nome());
-        ui->eCPF->setText(_rPessoa->CPF());
-        ui->meDtNasc->SetText(DateToStr(_rPessoa->DtNasc(), FormatSettings));
+        eNome->setText(_rPessoa->Nome());
+        eCPF->setText(_rPessoa->CPF());
+        meDtNasc->SetText(DateToStr(_rPessoa->DtNasc(), FormatSettings));
     });
 }
 

@@ -4,25 +4,22 @@
 #include "controls/MaskEdit.h"
 #include "uPessoa.h"
 
+#include "ui_uMain.h"
+
 #include <QWidget>
 
 #include <memory>
-
-namespace Ui {
-class TfrmMain;
-}
 
 // The program's one window: the entry panel on the left, the register on the right.
 // The list control is the register itself; a TPessoa only carries one person from
 // the fields to a new row, or from the selected row back to the fields. The layout
 // and the bindings of the three handlers come from uMain.ui.
-class TfrmMain : public QWidget
+class TfrmMain : public QWidget, private Ui::TfrmMain
 {
     Q_OBJECT
 
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
-    ~TfrmMain() override;
 
 public Q_SLOTS:
     // The handlers uMain.ui binds to the buttons' clicked() and the list's Click().
@@ -35,9 +32,6 @@ public Q_SLOTS:
 private:
     void proGravaRegistro(const TPessoa &Value, TListView *ListView);
     std::unique_ptr<TPessoa> fncGetRegistro(TListView *ListView);
-
-    // The controls, by the names uMain.ui gives them; only this class sees them.
-    const std::unique_ptr<Ui::TfrmMain> ui;
 };
 
 extern TfrmMain *frmMain;
