@@ -141,7 +141,7 @@ for tool in clang-tidy clazy; do
 done
 
 if ((${#lint_skip[@]})); then
-    echo "not checked by clang-tidy and clazy yet: ${lint_skip[*]}"
+    echo "clang-tidy and clazy leave out: ${lint_skip[*]} (see lint_skip)"
 fi
 echo "lint took $((SECONDS - start)) s"
 if ((${#failed[@]})); then

@@ -18,6 +18,7 @@
 class TApplication : public QApplication, public TBoxOwner
 {
     Q_OBJECT
+    Q_INTERFACES(TBoxOwner)
 
 public:
     // Only the program's name is taken from the arguments; the rest is ignored.

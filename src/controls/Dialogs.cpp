@@ -12,7 +12,7 @@ namespace {
 
 const TBoxOwner *boxOwner()
 {
-    return dynamic_cast<const TBoxOwner *>(QCoreApplication::instance());
+    return qobject_cast<TBoxOwner *>(QCoreApplication::instance());
 }
 
 QString boxCaption()

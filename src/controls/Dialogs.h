@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 class QWidget;
@@ -17,6 +18,7 @@ public:
 protected:
     ~TBoxOwner() = default;
 };
+Q_DECLARE_INTERFACE(TBoxOwner, "tarvi.quenda.TBoxOwner")
 
 // The program's message box: modal, no icon, one "OK" button that Enter and Esc also
 // press, the application title as caption, centred on the work area of the screen
