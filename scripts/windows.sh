@@ -66,7 +66,9 @@ check "resources read back from Tarvi_Quenda.exe" \
 system_dlls=" advapi32.dll authz.dll comdlg32.dll d3d11.dll d3d9.dll dwmapi.dll dwrite.dll
  dxgi.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll netapi32.dll ole32.dll oleaut32.dll
  setupapi.dll shell32.dll shlwapi.dll user32.dll userenv.dll uxtheme.dll version.dll
- winmm.dll ws2_32.dll wtsapi32.dll crypt32.dll mpr.dll comctl32.dll d2d1.dll "
+ winmm.dll ws2_32.dll wtsapi32.dll crypt32.dll mpr.dll comctl32.dll d2d1.dll shcore.dll "
+# One blank between names, so that each is found as " name ".
+system_dlls=" $(echo $system_dlls) "
 bare_windows_ok() {
     local ok=0 dll name
     for file in "$deploy"/*.exe "$deploy"/*.dll "$deploy"/*/*.dll; do
@@ -112,7 +114,8 @@ echo "windows.sh: fresh Wine prefix made in $((SECONDS - t)) s (Xvfb :$display, 
 
 # Runs the deployed program as a user would start it, with only Windows' DLLs on the
 # search path, looks at its window as Windows sees it, and closes it.
-wincheck=$build/tools/tarvi_wincheck.exe
+# Qt puts every executable of the build at its top.
+wincheck=$build/tarvi_wincheck.exe
 program="Z:$(tr / '\\' <<<"$deploy/Tarvi_Quenda.exe")"
 look_at_program() { # look_at_program start [/max | /min] | look_at_program launch <show>
     local how=$1 pid=""
