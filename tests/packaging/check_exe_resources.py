@@ -19,7 +19,8 @@ def read_exe(path):
     pe.parse_data_directories(
         directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
     resources = []
-    for kind in getattr(pe, "DIRECTORY_ENTRY_RESOURCE", pefile.Structure({})).entries:
+    directory = getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None)
+    for kind in directory.entries if directory else []:
         for name in kind.directory.entries:
             for language in name.directory.entries:
                 data = language.data.struct
