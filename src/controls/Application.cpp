@@ -80,9 +80,9 @@ void TApplication::RegisterForm(QWidget *form)
 
 namespace {
 
-// Centres the window's frame once the window manager has framed it. Where the frame is
-// known before the window shows (Windows, offscreen) the first placement is already
-// right and this moves nothing. Under X11 the frame comes with the mapping, and on a busy
+// Under X11, centres the window's frame once the window manager has framed it (elsewhere
+// the frame is known before the window shows, and the first placement is final). The
+// frame comes with the mapping, and on a busy
 // machine its size may be learnt only after the window is on screen, with no event to
 // say so: the placement is looked at again, briefly, until the frame is known and the
 // window centred by it, the user acts on the window, or start-up has long settled.
@@ -174,11 +174,11 @@ int TApplication::Run()
     // by then. Under X11 it is not, and asking would keep a frame of nothing until the
     // window manager's next configure; the window is placed again once it is mapped.
     form->winId();
-    const QSize outer = QGuiApplication::platformName() != QLatin1String("xcb")
-                            ? form->frameGeometry().size()
-                            : form->size();
+    const bool framedWhenMapped = QGuiApplication::platformName() == QLatin1String("xcb");
+    const QSize outer = framedWhenMapped ? form->size() : form->frameGeometry().size();
     form->move(DesktopCenteredPosition(outer, desktop));
-    new FrameCentring(form, desktop);
+    if (framedWhenMapped)
+        new FrameCentring(form, desktop);
     const Qt::WindowStates state = WindowStateForShowCommand(LaunchShowCommand());
     if (state & Qt::WindowMaximized)
         form->showMaximized();

@@ -318,15 +318,17 @@ void TListView::setColumnWidths(const QStringList &widths)
 {
     // The widths come from the layout description as text; one that is not a width is
     // a fault of the layout, not something to draw as a column of nothing.
+    std::vector<int> pixels;
     for (const QString &width : widths) {
         bool ok = false;
-        if (width.toInt(&ok) < 0 || !ok)
+        pixels.push_back(width.toInt(&ok));
+        if (!ok || pixels.back() < 0)
             throw std::invalid_argument("a column width must be a whole number of pixels, not \"" +
                                         width.toStdString() + '"');
     }
     FColumnWidths = widths;
     for (int i = 0; i < widths.size() && i < FModel->columnCount(); ++i)
-        setColumnWidth(i, widths.at(i).toInt());
+        setColumnWidth(i, pixels[static_cast<size_t>(i)]);
 }
 
 std::array<QWidget *, 3> TListView::pressPartsWithoutFocus() const
