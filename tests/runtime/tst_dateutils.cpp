@@ -591,6 +591,10 @@ void TestDateUtils::startupSettingsFollowEnvironment_data()
 // environment, and the child checks what its start-up built.
 void TestDateUtils::startupSettingsFollowEnvironment()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows takes the date format from the user's regional settings, not from "
+          "LANG or LC_*; tst_regional_settings covers that");
+#endif
     QFETCH(QStringList, environment);
     QFETCH(QString, format);
     QFETCH(QChar, separator);
