@@ -144,9 +144,11 @@ check "the program starts from the deployed folder" test "$(field found "$seen")
 check "caption \"Tarvi - Quenda\" and client area 673 x 199" \
     test "$(field client "$seen")" = 673x199
 check "shown in its normal state when started plainly" test "$(field state "$seen")" = normal
-# Centred on the whole desktop: the window with its frame, as Windows places it.
-check "centred on the desktop (frame within 1 px)" \
-    bash -c '[[ "$1" =~ ^-?[01],-?[01]$ ]]' _ "$(field frame_offset_from_centre "$seen")"
+# Centred on the whole desktop: the window with its frame as Windows 10 and later show it,
+# without the resize borders they leave undrawn (Wine draws them: its whole rectangle is
+# printed above, lower by half the bottom border).
+check "centred on the desktop (the frame as Windows shows it, within 1 px)" \
+    bash -c '[[ "$1" =~ ^-?[01],-?[01]$ ]]' _ "$(field seen_frame_offset_from_centre "$seen")"
 
 seen=$(look_at_program start /max)
 echo "    start /max: $(field state "$seen"), $(field window "$seen") on a work area of $(field workarea "$seen")"
