@@ -82,8 +82,14 @@ void tst_WorkArea::boxCentredOnTheWorkArea()
     ShowMessage(QStringLiteral("Informe o nome."));
     QCOMPARE(watcher.boxes().size(), 1);
 
-    // As Windows itself has the box, frame included; twice the centres, so that an odd
-    // pixel is not lost.
+    // The box with its frame as Windows 10 and later show it: they draw nothing in the
+    // resize borders at the sides and the bottom, and Qt places the frame without them.
+    // (Wine draws them, so there the whole rectangle stands lower by half the bottom
+    // border.) Twice the centres, so that an odd pixel is not lost.
+    const int border = GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER);
+    boxRect.left += border;
+    boxRect.right -= border;
+    boxRect.bottom -= border;
     const QPoint twiceCentre(boxRect.left + boxRect.right, boxRect.top + boxRect.bottom);
     const QPoint twiceWorkCentre(2 * work.left() + work.width(), 2 * work.top() + work.height());
     const QPoint offset = (twiceCentre - twiceWorkCentre) / 2;
