@@ -229,8 +229,9 @@ void tst_ListView::noGridLines()
     const QColor base = list.view.palette().color(QPalette::Active, QPalette::Base);
     const int h = list.rowHeight();
     // Where a grid would run: the border between two columns, and between two rows, away
-    // from any text.
-    const QList<QPoint> onGridLines{{59, h + h / 2}, {150, h - 1}};
+    // from any text and from the first row, which may be the current one and have a focus
+    // frame (the Windows style draws one).
+    const QList<QPoint> onGridLines{{59, h + h / 2}, {150, 2 * h - 1}};
     const auto unpainted = [&](const QImage &image) {
         QList<QPoint> out;
         for (const QPoint &at : onGridLines)
