@@ -33,6 +33,18 @@ endforeach()
 list(REMOVE_DUPLICATES wine_path)
 list(JOIN wine_path ";" TARVI_WINE_PATH)
 
+# Qt's own texts (a field's context menu, a box's buttons) in the user's language. The
+# catalogues are the same files on every platform; Debian's package has them.
+file(GLOB TARVI_QT_TRANSLATIONS /usr/share/qt6/translations/qtbase_*.qm)
+if(NOT TARVI_QT_TRANSLATIONS)
+    message(FATAL_ERROR "Qt's translations not found; install qt6-translations-l10n")
+endif()
+# The build's own programs run under Wine with the DLLs of Qt's prefix: this tells them
+# where its plug-ins are, and where the translations are on this machine.
+get_filename_component(qt_prefix "${TARVI_QT_BIN_DIR}" DIRECTORY)
+file(WRITE ${CMAKE_BINARY_DIR}/qt.conf
+     "[Paths]\nPrefix=Z:${qt_prefix}\nTranslations=Z:/usr/share/qt6/translations\n")
+
 if(TARVI_WINE)
     # CTest and the build's own commands run the Windows programs through this.
     configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
@@ -49,6 +61,13 @@ function(tarvi_windows_deploy target)
     install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
                   ${TARVI_MINGW_RUNTIME_DLLS}
             DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # Beside the program, Qt looks for its plug-ins in their subfolders, and qt.conf
+    # points it at the translations.
+    install(FILES ${TARVI_QT_TRANSLATIONS} DESTINATION ${CMAKE_INSTALL_BINDIR}/translations)
+    file(WRITE ${CMAKE_BINARY_DIR}/deploy-qt.conf
+         "[Paths]\nPrefix=.\nPlugins=.\nTranslations=translations\n")
+    install(FILES ${CMAKE_BINARY_DIR}/deploy-qt.conf DESTINATION ${CMAKE_INSTALL_BINDIR}
+            RENAME qt.conf)
     install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
             DESTINATION ${CMAKE_INSTALL_BINDIR}/platforms)
     install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>

@@ -20,7 +20,8 @@ if [ ! -f "$qt_prefix/tarvi-qt-version" ]; then
 fi
 
 packages=(wine64 xvfb xauth python3-pefile g++-mingw-w64-x86-64-posix mingw-w64-tools
-          binutils-mingw-w64-x86-64 cmake ninja-build qt6-base-dev qt6-base-dev-tools)
+          binutils-mingw-w64-x86-64 cmake ninja-build qt6-base-dev qt6-base-dev-tools
+          qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -84,6 +85,8 @@ bare_windows_ok() {
     return $ok
 }
 check "the deployed folder needs only Windows' own DLLs" bare_windows_ok
+check "the deployed folder has Qt's texts in Portuguese, and qt.conf to find them" \
+    test -f "$deploy/translations/qtbase_pt_BR.qm" -a -f "$deploy/qt.conf"
 
 # --- Wine on Xvfb, in a fresh prefix ------------------------------------------------
 wine=/usr/lib/wine/wine64

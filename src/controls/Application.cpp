@@ -256,6 +256,17 @@ bool TApplication::event(QEvent *event)
     if (event->type() == QEvent::LocaleChange) {
         RefreshFormatSettings();
         LoadPlatformTexts();
+#ifdef Q_OS_WIN
+        // Elsewhere Qt passes the news on to every widget that follows the default
+        // locale; on Windows it leaves that to its handling of the system's message,
+        // which in this Qt does not do it. The date field reorders its parts on it.
+        for (QWidget *widget : allWidgets()) {
+            if (!widget->testAttribute(Qt::WA_SetLocale)) {
+                QEvent changed(QEvent::LocaleChange);
+                sendEvent(widget, &changed);
+            }
+        }
+#endif
     }
     return QApplication::event(event);
 }

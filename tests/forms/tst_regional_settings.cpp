@@ -53,6 +53,13 @@ bool setUserDateFormat(const QString &shortDate, const QString &separator)
     return true;
 }
 
+// The change is applied when the posted news of it is handled, and either half alone may
+// already hold from before: wait for both.
+bool settingsAre(const QString &format, QChar separator)
+{
+    return FormatSettings.ShortDateFormat == format && FormatSettings.DateSeparator == separator;
+}
+
 } // namespace
 
 class tst_RegionalSettings : public QObject
@@ -92,10 +99,11 @@ void tst_RegionalSettings::cleanupTestCase()
 
 void tst_RegionalSettings::init()
 {
-    QVERIFY(setUserDateFormat(QStringLiteral("dd/MM/yyyy"), QStringLiteral("/")));
-    QTRY_COMPARE(FormatSettings.ShortDateFormat, QStringLiteral("dd/mm/yyyy"));
-    QCOMPARE(FormatSettings.DateSeparator, QChar(u'/'));
+    // Windows announces the change to the top-level windows there are: the form first.
     QVERIFY(f.open());
+    QVERIFY(setUserDateFormat(QStringLiteral("dd/MM/yyyy"), QStringLiteral("/")));
+    QTRY_VERIFY(settingsAre(QStringLiteral("dd/mm/yyyy"), u'/'));
+    QTRY_COMPARE(f.meDtNasc->text(), QStringLiteral("__/__/____"));
 }
 
 void tst_RegionalSettings::cleanup()
@@ -110,22 +118,38 @@ void tst_RegionalSettings::nextRowFollowsTheNewFormat_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("empty");
 
     QTest::newRow("dots") << "dd.MM.yyyy"
                           << "."
                           << "dd/mm/yyyy"
                           << "01021985"
-                          << "01.02.1985";
+                          << "01.02.1985"
+                          << "01.02.1985"
+                          << "__.__.____";
     QTest::newRow("dashes, no leading zeros") << "d-M-yyyy"
                                               << "-"
                                               << "d/m/yyyy"
                                               << "01021985"
-                                              << "1-2-1985";
+                                              << "1-2-1985"
+                                              << "01-02-1985"
+                                              << "__-__-____";
     QTest::newRow("month first") << "MM/dd/yyyy"
                                  << "/"
                                  << "mm/dd/yyyy"
                                  << "02011985"
-                                 << "02/01/1985";
+                                 << "02/01/1985"
+                                 << "02/01/1985"
+                                 << "__/__/____";
+    // The field changes the order of its parts too, not only its separator.
+    QTest::newRow("year first") << "yyyy-MM-dd"
+                                << "-"
+                                << "yyyy/mm/dd"
+                                << "19850201"
+                                << "1985-02-01"
+                                << "1985-02-01"
+                                << "____-__-__";
 }
 
 void tst_RegionalSettings::nextRowFollowsTheNewFormat()
@@ -135,14 +159,15 @@ void tst_RegionalSettings::nextRowFollowsTheNewFormat()
     QFETCH(QString, format);
     QFETCH(QString, keys);
     QFETCH(QString, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, empty);
 
     BoxWatcher watcher;
     f.save(QStringLiteral("Ana"), QStringLiteral("1"), QStringLiteral("25121990"));
     QCOMPARE(f.rowTexts(0).value(3), QStringLiteral("25/12/1990"));
 
     QVERIFY(setUserDateFormat(shortDate, separator));
-    QTRY_COMPARE(FormatSettings.ShortDateFormat, format);
-    QCOMPARE(FormatSettings.DateSeparator, separator.front());
+    QTRY_VERIFY(settingsAre(format, separator.front()));
 
     // The field takes the new separator as soon as it is formatted again.
     f.typeInto(f.eNome, QStringLiteral("Bia"));
@@ -150,7 +175,6 @@ void tst_RegionalSettings::nextRowFollowsTheNewFormat()
     QTest::keyClicks(f.eCPF, QStringLiteral("2"));
     QTest::keyClick(f.eCPF, Qt::Key_Tab);
     QTest::keyClicks(f.meDtNasc, keys);
-    const QString typed = keys.left(2) + separator + keys.mid(2, 2) + separator + keys.mid(4);
     QCOMPARE(f.meDtNasc->Text(), typed);
     QCOMPARE(f.meDtNasc->text(), typed);
 
@@ -161,7 +185,7 @@ void tst_RegionalSettings::nextRowFollowsTheNewFormat()
     // What was saved before keeps the text it was shown with.
     QCOMPARE(f.rowTexts(0).value(3), QStringLiteral("25/12/1990"));
     // An emptied field shows the new separator too.
-    QCOMPARE(f.meDtNasc->text(), QStringLiteral("__%1__%1____").arg(separator));
+    QCOMPARE(f.meDtNasc->text(), empty);
 }
 
 void tst_RegionalSettings::otherSettingsLeaveTheFormatAlone()
