@@ -6,7 +6,7 @@
 #   - the deployed folder needs nothing but Windows' own DLLs;
 #   - the program starts from that folder: caption, 673 x 199 client area, centred;
 #     the show command of `start /max` and `start /min`;
-#   - the suite's tests (the windows platform, offscreen where noted in tests/).
+#   - the suite's tests, on the windows platform (those that cannot run there are listed).
 # Ends with the summary line "N passed, N failed". Needs root (or sudo) for packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,7 +55,8 @@ nice cmake --build --preset windows-mingw
 cmake --build --preset windows-mingw --target tarvi_deploy >/dev/null
 deploy=$build/deploy/bin
 echo "windows.sh: built in $((SECONDS - t)) s; deployed folder $deploy:"
-(cd "$deploy" && find . -type f | sort | sed 's/^/    /')
+(cd "$deploy" && find . -type f -not -path './translations/*' | sort | sed 's/^/    /')
+echo "    ./translations: Qt's texts in $(find "$deploy/translations" -name 'qtbase_*.qm' | wc -l) languages"
 
 # --- the .exe's own resources ------------------------------------------------------
 check "resources read back from Tarvi_Quenda.exe" \
