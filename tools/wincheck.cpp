@@ -149,8 +149,8 @@ int main(int argc, char **argv)
     // Qt centres that one. Wine draws those borders, so there the whole rectangle stands
     // lower by half the bottom one.
     const long border = GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER);
-    std::printf("seen_frame_offset_from_centre=%ld,%ld\n",
-                (r.left + r.right - desktopX2) / 2, (r.top + r.bottom - border - desktopY2) / 2);
+    std::printf("seen_frame_offset_from_centre=%ld,%ld\n", (r.left + r.right - desktopX2) / 2,
+                (r.top + r.bottom - border - desktopY2) / 2);
     std::printf("client_offset_from_centre=%ld,%ld\n",
                 (2 * origin.x + client.right - desktopX2) / 2,
                 (2 * origin.y + client.bottom - desktopY2) / 2);
