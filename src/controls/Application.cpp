@@ -82,10 +82,10 @@ namespace {
 
 // Under X11, centres the window's frame once the window manager has framed it (elsewhere
 // the frame is known before the window shows, and the first placement is final). The
-// frame comes with the mapping, and on a busy
-// machine its size may be learnt only after the window is on screen, with no event to
-// say so: the placement is looked at again, briefly, until the frame is known and the
-// window centred by it, the user acts on the window, or start-up has long settled.
+// frame comes with the mapping, and on a busy machine its size may be learnt only after
+// the window is on screen, with no event to say so: the placement is looked at again,
+// briefly, until the frame is known and the window centred by it, the user acts on the
+// window, or start-up has long settled.
 class FrameCentring : public QObject
 {
 public:
