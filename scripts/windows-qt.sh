@@ -6,7 +6,7 @@
 # already holds a build of the same version. Needs root (or sudo) for the packages
 # and the prefix.
 #
-#   scripts/windows-qt.sh            # build and install, about 40 min on two cores
+#   scripts/windows-qt.sh            # build and install, about 14 min on two quiet cores
 #   JOBS=4 scripts/windows-qt.sh     # more parallel jobs (default 2)
 #
 # Environment: TARVI_WINDOWS_QT (prefix, default /opt/tarvi-qt6-mingw),

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows job: cross-builds the program and its tests with MinGW-w64 against the
 # Windows Qt of scripts/windows-qt.sh, gathers the deployed folder, and runs them under
-# Wine on Xvfb in a fresh Wine prefix:
+# Wine on Xvfb, with a window manager, in a fresh Wine prefix:
 #   - the resources read back from the .exe (manifest, version, the icon's nine images);
 #   - the deployed folder needs nothing but Windows' own DLLs;
 #   - the program starts from that folder: caption, 673 x 199 client area, centred;
@@ -19,7 +19,7 @@ if [ ! -f "$qt_prefix/tarvi-qt-version" ]; then
     exit 2
 fi
 
-packages=(wine64 xvfb xauth python3-pefile g++-mingw-w64-x86-64-posix mingw-w64-tools
+packages=(wine64 xvfb xauth openbox python3-pefile g++-mingw-w64-x86-64-posix mingw-w64-tools
           binutils-mingw-w64-x86-64 cmake ninja-build qt6-base-dev qt6-base-dev-tools
           qt6-translations-l10n)
 missing=()
@@ -103,18 +103,31 @@ for n in $(seq 90 140); do
 done
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
+wm_pid=""
+wm_ready=$(mktemp -u /tmp/tarvi-wm-ready.XXXXXX)
 cleanup() {
     "$wineserver" -k >/dev/null 2>&1 || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
+    rm -rf "$WINEPREFIX" "$wm_ready"
 }
 trap cleanup EXIT
 export DISPLAY=":$display"
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+# A desktop as Windows users have one, with a window manager. On a bare X server Wine
+# took 2 s to destroy each top-level window it had shown (7 ms under openbox), which
+# made the suite, one box after another, about fifteen times slower.
+openbox --startup "touch $wm_ready" >/dev/null 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do [ -e "$wm_ready" ] && break; sleep 0.1; done
+if [ ! -e "$wm_ready" ]; then
+    echo "windows.sh: openbox did not start on :$display" >&2
+    exit 1
+fi
 t=$SECONDS
 "$wine" wineboot -i >/dev/null 2>&1
 "$wineserver" -w
-echo "windows.sh: fresh Wine prefix made in $((SECONDS - t)) s (Xvfb :$display, 1280x1024)"
+echo "windows.sh: fresh Wine prefix made in $((SECONDS - t)) s (Xvfb :$display, 1280x1024, openbox)"
 
 # Runs the deployed program as a user would start it, with only Windows' DLLs on the
 # search path, looks at its window as Windows sees it, and closes it.
