@@ -115,8 +115,8 @@ trap cleanup EXIT
 export DISPLAY=":$display"
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 # A desktop as Windows users have one, with a window manager. On a bare X server Wine
-# took 2 s to destroy each top-level window it had shown (7 ms under openbox), which
-# made the suite, one box after another, about fifteen times slower.
+# took 2 s to destroy each top-level window it had shown (7 ms under openbox), and the
+# suite, which opens a window in every test function, ran 27 times as long.
 openbox --startup "touch $wm_ready" >/dev/null 2>&1 &
 wm_pid=$!
 for _ in $(seq 100); do [ -e "$wm_ready" ] && break; sleep 0.1; done
