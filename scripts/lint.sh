@@ -9,7 +9,6 @@
 # in that build and are not checked here (the Windows build compiles them with
 # warnings as errors).
 #   scripts/lint.sh          as CI runs it
-#   scripts/lint.sh --all    also the files in lint_skip
 # LINT_JOBS sets how many files are checked at once (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,14 +16,6 @@ bash scripts/deps.sh
 root="$PWD"
 build=build/default
 jobs="${LINT_JOBS:-$(nproc)}"
-
-# The tests are left to the compiler's warnings and the sanitizer suite: each file costs
-# clang-tidy about 15 s of matching over Qt's headers, and the tests would more than
-# double the run (clang-format still checks them). Path prefixes, relative to the top.
-lint_skip=(
-    tests/
-)
-[[ "${1:-}" == "--all" ]] && lint_skip=()
 
 # Qt's checks: clazy's levels 0 and 1, and those of level 2 and of the manual set that
 # suit a Widgets program.
@@ -45,14 +36,9 @@ clazy_checks+=,assert-with-side-effects,container-inside-loop,detaching-member
 clazy_checks+=,heap-allocated-small-trivial-type,isempty-vs-count,qhash-with-char-pointer-key
 clazy_checks+=,qproperty-type-mismatch,qstring-varargs,qt-keywords,raw-environment-function
 clazy_checks+=,signal-with-return-value,unneeded-cast
-
-skipped() {
-    local f="$1" p
-    for p in "${lint_skip[@]}"; do
-        [[ "$f" == "$p"* ]] && return 0
-    done
-    return 1
-}
+# The tests build their tables of cases from string literals once, and keep constant
+# texts at file scope: neither cost matters there.
+clazy_test_checks=$clazy_checks,no-qstring-allocations,no-non-pod-global-static
 
 failed=()
 start=$SECONDS
@@ -86,13 +72,10 @@ for entry in json.load(open(sys.argv[1])):
 EOF
 )
 mapfile -t units < <(printf '%s\n' "${units[@]}" | sort -u)
-checked=()
-for f in "${units[@]}"; do
-    skipped "$f" || checked+=("$f")
-done
+checked=("${units[@]}")
 headers=()
 for f in $(git ls-files '*.h'); do
-    skipped "$f" || headers+=("$(printf '%s' "$f" | sed 's/[.+]/\\&/g')")
+    headers+=("$(printf '%s' "$f" | sed 's/[.+]/\\&/g')")
 done
 header_filter="^$(printf '%s' "$root" | sed 's/[.+]/\\&/g')/($(
     IFS='|'
@@ -101,7 +84,7 @@ header_filter="^$(printf '%s' "$root" | sed 's/[.+]/\\&/g')/($(
 
 logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT
-export root build logs header_filter clazy_checks
+export root build logs header_filter clazy_checks clazy_test_checks
 
 # run <tool> <file>: one file through one tool; its output is kept apart so that
 # parallel runs do not mix, and the file's name goes to the tool's failure list.
@@ -112,7 +95,9 @@ run_one() {
     clang-tidy)
         clang-tidy -p "$build" --quiet --header-filter="$header_filter" "$f" >"$log" 2>&1 ;;
     clazy)
-        clazy-standalone -p "$build" --checks="$clazy_checks" --header-filter="$header_filter" \
+        local checks=$clazy_checks
+        [[ "$f" == tests/* ]] && checks=$clazy_test_checks
+        clazy-standalone -p "$build" --checks="$checks" --header-filter="$header_filter" \
             --ignore-dirs="^$root/build/" "$f" >"$log" 2>&1 ;;
     esac
     local rc=$?
@@ -140,9 +125,6 @@ for tool in clang-tidy clazy; do
     fi
 done
 
-if ((${#lint_skip[@]})); then
-    echo "clang-tidy and clazy leave out: ${lint_skip[*]} (see lint_skip)"
-fi
 echo "lint took $((SECONDS - start)) s"
 if ((${#failed[@]})); then
     echo "lint FAILED: ${failed[*]}"

@@ -13,6 +13,8 @@
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionHeader>
 
+#include <initializer_list>
+
 class tst_Window : public QObject
 {
     Q_OBJECT
@@ -530,14 +532,15 @@ void tst_Window::platformTextsInTheUsersLanguage()
     useLocale(locale);
 
     // The edits' own menus, as a right click opens them.
-    for (QLineEdit *edit : {f.eNome, f.eCPF, static_cast<QLineEdit *>(f.meDtNasc)}) {
+    QStringList texts;
+    for (QLineEdit *edit : std::initializer_list<QLineEdit *>{f.eNome, f.eCPF, f.meDtNasc}) {
+        texts.clear();
         edit->setFocus(Qt::MouseFocusReason);
         const QPoint at(5, edit->height() / 2);
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
         QApplication::sendEvent(edit, &click);
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY2(menu, qPrintable(edit->objectName()));
-        QStringList texts;
         for (const QAction *action : menu->actions()) {
             if (action->isSeparator())
                 continue;

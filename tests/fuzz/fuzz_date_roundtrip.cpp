@@ -57,7 +57,7 @@ ref::Ymd decoded(TDateTime date)
     return d;
 }
 
-QString describe(const ref::Ymd &d)
+QString describe(ref::Ymd d)
 {
     return QStringLiteral("%1-%2-%3").arg(d.year).arg(d.month).arg(d.day);
 }

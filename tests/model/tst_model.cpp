@@ -206,7 +206,7 @@ struct Model
     {
         return ref::strToDate(text, locale->separator, order(), QDate::currentDate().year());
     }
-    QString render(const ref::Ymd &d) const
+    QString render(ref::Ymd d) const
     {
         return ref::dateToStr(d, locale->pattern, locale->separator);
     }
@@ -264,16 +264,24 @@ struct Model
             if (to == Focus::Date)
                 date.enteredByTheProgram();
         };
-        if (ref::trimmed(nome).isEmpty())
-            return refuse("Informe o nome.", Focus::Nome);
-        if (ref::trimmed(cpf).isEmpty())
-            return refuse("Informe o CPF.", Focus::Cpf);
-        if (ref::trimmed(date.places).isEmpty())
-            return refuse("Informe a data de nascimento.", Focus::Date);
+        if (ref::trimmed(nome).isEmpty()) {
+            refuse("Informe o nome.", Focus::Nome);
+            return;
+        }
+        if (ref::trimmed(cpf).isEmpty()) {
+            refuse("Informe o CPF.", Focus::Cpf);
+            return;
+        }
+        if (ref::trimmed(date.places).isEmpty()) {
+            refuse("Informe a data de nascimento.", Focus::Date);
+            return;
+        }
         const std::optional<ref::Ymd> d =
             read(ref::maskedDate(date.places, locale->separator, date.yearFirst));
-        if (!d)
-            return refuse("Data de nascimento não é uma data válida.", Focus::Date);
+        if (!d) {
+            refuse("Data de nascimento não é uma data válida.", Focus::Date);
+            return;
+        }
         rows << QStringList{QString::number(rows.size() + 1), nome, cpf, render(*d)};
         boxes << Box{kSaved, QMessageBox::NoIcon};
         clearFields();
@@ -392,7 +400,7 @@ private:
     QString pasteIntoDate();
     QString clickList(bool onRow);
     QString dateText();
-    void syncListClickUnderRefusal(const Model &before);
+    void syncListClickUnderRefusal(const Model &refused);
 
     FormFixture &f;
     const BoxWatcher &FWatcher;
@@ -559,7 +567,7 @@ QString Session::dateKeys(int count, bool noise)
 QString Session::pasteIntoDate()
 {
     QChar other = u'/';
-    for (const QChar c : QStringLiteral("/.-")) {
+    for (const QChar c : QStringView(u"/.-")) {
         if (c != m.locale->separator) {
             other = c;
             break;
@@ -650,7 +658,7 @@ QString Session::clickList(bool onRow)
     const int selectedBefore = m.selected;
     settle();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-    const QString what =
+    QString what =
         onRow ? QStringLiteral("click row %1").arg(row) : QStringLiteral("click below the rows");
 
     if (m.leavingRefused()) {

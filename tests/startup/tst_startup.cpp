@@ -212,7 +212,7 @@ xcb_window_t outerWindow(xcb_connection_t *c, xcb_window_t w)
 }
 
 // What the window shows, pixel for pixel.
-QByteArray windowPixels(xcb_connection_t *c, xcb_window_t w, const QSize &size)
+QByteArray windowPixels(xcb_connection_t *c, xcb_window_t w, QSize size)
 {
     Reply<xcb_get_image_reply_t> image(
         xcb_get_image_reply(c,
@@ -241,12 +241,12 @@ void askToClose(xcb_connection_t *c, xcb_window_t window)
     xcb_flush(c);
 }
 
-QString describe(const QRect &r)
+QString describe(QRect r)
 {
     return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
 }
 
-bool centredOn(const QRect &r, const QRect &desktop)
+bool centredOn(QRect r, QRect desktop)
 {
     return qAbs(r.center().x() - desktop.center().x()) <= 1 &&
            qAbs(r.center().y() - desktop.center().y()) <= 1 && desktop.contains(r);
@@ -304,7 +304,7 @@ struct ProgramRun
         waited.start();
         while (waited.elapsed() < kNetMs) {
             QTest::qWait(50);
-            const QByteArray now = windowPixels(c.get(), window, size);
+            QByteArray now = windowPixels(c.get(), window, size);
             if (now == last && !now.isEmpty())
                 return now;
             last = now;
@@ -365,7 +365,7 @@ void tst_Startup::programIgnoresItsCommandLine()
 
     // The window shows the program's icon, given right after its first frame.
     QTRY_VERIFY2(windowProperty(c, run.window, atom(c, "_NET_WM_ICON"), XCB_ATOM_CARDINAL).size() >
-                     16 * 16 * 4,
+                     qsizetype(16) * 16 * 4,
                  "no icon on the window");
 
     // Centred on the desktop: with no window manager there is no frame, so the client

@@ -19,7 +19,7 @@ struct Ymd
     int year = 0;
     int month = 0;
     int day = 0;
-    friend bool operator==(const Ymd &, const Ymd &) = default;
+    friend bool operator==(Ymd, Ymd) = default;
 };
 
 enum class Order
@@ -31,7 +31,7 @@ enum class Order
 
 // The calendar is the standard library's; the year range is the register's. A month or
 // day beyond what its type holds would wrap round, so those are kept out first.
-inline bool isValid(const Ymd &d)
+inline bool isValid(Ymd d)
 {
     return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
            d.day <= 31 &&
@@ -152,7 +152,7 @@ inline std::optional<Ymd> strToDate(const QString &text, QChar separator, Order 
 
 // DateToStr for patterns made of d, dd, m, mm, a run of y and "/" (any case): one or two
 // y give the year modulo 100 in two digits, three or more the year in four.
-inline QString dateToStr(const Ymd &d, const QString &pattern, QChar separator)
+inline QString dateToStr(Ymd d, const QString &pattern, QChar separator)
 {
     const auto padded = [](int value, int width) {
         QString s = QString::number(value);
