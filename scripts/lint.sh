@@ -72,7 +72,6 @@ for entry in json.load(open(sys.argv[1])):
 EOF
 )
 mapfile -t units < <(printf '%s\n' "${units[@]}" | sort -u)
-checked=("${units[@]}")
 headers=()
 for f in $(git ls-files '*.h'); do
     headers+=("$(printf '%s' "$f" | sed 's/[.+]/\\&/g')")
@@ -110,9 +109,9 @@ run_one() {
 export -f run_one
 
 for tool in clang-tidy clazy; do
-    echo "== $tool (${#checked[@]} files, $jobs at a time)"
+    echo "== $tool (${#units[@]} files, $jobs at a time)"
     t0=$SECONDS
-    printf '%s\n' "${checked[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$0" "$1"' "$tool" {}
+    printf '%s\n' "${units[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$0" "$1"' "$tool" {}
     if [[ -s "$logs/$tool.failed" ]]; then
         for f in $(sort "$logs/$tool.failed"); do
             grep -vE '^[0-9]+ (warning|error)s? generated\.$' \
