@@ -15,6 +15,8 @@ packages=(
     qt6-translations-l10n  # Qt's own texts in the user's language, tested under pt_BR
     python3-pil  # the packaging checks read the icon PNGs with Pillow
     clang-tidy clazy  # scripts/lint.sh, with clang-format above
+    orca speech-dispatcher espeak-ng  # what a real screen reader speaks of the program
+    mutter xwayland weston qt6-wayland  # the program on a Wayland desktop, with and without XWayland
 )
 
 missing=()
