@@ -56,6 +56,12 @@ private:
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
     setValidator(new Limit(this));
+    // QLineEdit starts with no caret position on record and reports the first one it
+    // places as a caret move. Unplaced, that comes at the first focus-in, and reaches a
+    // screen reader before the focus does: Orca then takes the field as focused without
+    // a word. QLineEdit's own maxLength, which this class leaves alone, would have placed
+    // it here, as setting any text does.
+    setCursorPosition(0);
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) { FBefore = text; });
 }
 

@@ -30,9 +30,16 @@ int TListModel::columnCount(const QModelIndex &parent) const
 
 QVariant TListModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (!index.isValid())
         return {};
-    return text(index.row(), index.column());
+    if (role == Qt::DisplayRole)
+        return text(index.row(), index.column());
+    // Said after the row it belongs to; a selected row says nothing more, as a screen
+    // reader's own lists do.
+    if (role == Qt::AccessibleDescriptionRole && FSelection &&
+        !FSelection->isRowSelected(index.row(), {}))
+        return QStringLiteral("não selecionado");
+    return {};
 }
 
 QVariant TListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -259,6 +266,7 @@ protected:
 TListView::TListView(QWidget *parent) : QTableView(parent), FModel(new TListModel(this))
 {
     setModel(FModel);
+    FModel->setSelection(selectionModel());
     setItemDelegate(new TListDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -400,6 +408,34 @@ void TListView::currentChanged(const QModelIndex &current, const QModelIndex &pr
         updateRow(previous.row());
     if (current.isValid())
         updateRow(current.row());
+}
+
+void TListView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    if (!QAccessible::isActive())
+        return;
+    // The cells of the rows that changed now describe themselves otherwise; a screen
+    // reader keeps what it last read of a cell until it hears that it changed.
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+    if (!cells)
+        return;
+    for (const QItemSelection *change : {&selected, &deselected}) {
+        for (const QItemSelectionRange &range : *change) {
+            const int last = std::min(range.bottom(), FModel->rowCount() - 1);
+            for (int row = std::max(range.top(), 0); row <= last; ++row) {
+                for (int column = 0; column < FModel->columnCount(); ++column) {
+                    QAccessibleInterface *cell = cells->cellAt(row, column);
+                    if (!cell)
+                        continue;
+                    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+                    described.setChild(table->indexOfChild(cell));
+                    QAccessible::updateAccessibility(&described);
+                }
+            }
+        }
+    }
 }
 
 void TListView::paintEvent(QPaintEvent *event)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QItemSelectionModel>
+#include <QPointer>
 #include <QStringList>
 #include <QTableView>
 
@@ -28,6 +30,12 @@ public:
 
     void setColumns(const QStringList &captions);
     const QStringList &columns() const { return FColumns; }
+
+    // The selection of the list that shows the rows. A cell of a row it does not hold
+    // describes itself to assistive tools as not selected: Qt's bridge gives a table no
+    // selection interface, so a screen reader cannot otherwise tell the current row from
+    // the selected one.
+    void setSelection(const QItemSelectionModel *selection) { FSelection = selection; }
 
     int appendRow();
     void removeRowAt(int row);
@@ -67,6 +75,7 @@ private:
     std::vector<int> FStarts;
     int FCount = 0;
     QStringList FColumns;
+    QPointer<const QItemSelectionModel> FSelection;
 };
 
 // A row of the list, by position: valid until rows before it are removed.
@@ -148,6 +157,8 @@ Q_SIGNALS:
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected,
+                          const QItemSelection &deselected) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void accessibleTable_data();
     void accessibleTable();
     void mainWindowIsAFrame();
+    void fieldFocusComesFirst_data();
+    void fieldFocusComesFirst();
 };
 
 void tst_Accessible::initTestCase()
@@ -31,7 +33,8 @@ void tst_Accessible::initTestCase()
 namespace {
 
 // What assistive tools hear from the list, as short texts: "inserted 0-2", "removed 1-1",
-// "focus list", "focus 2,1" (a cell, by row and column).
+// "focus list", "focus 2,1" (a cell, by row and column), "described 2,1" (a cell's
+// description changed).
 QStringList heard;
 QObject *heardFrom = nullptr;
 
@@ -50,6 +53,13 @@ void recordAccessibleEvent(QAccessibleEvent *event)
                      .arg(QLatin1String(kind))
                      .arg(change->firstRow())
                      .arg(change->lastRow());
+    } else if (event->type() == QAccessible::DescriptionChanged) {
+        QAccessibleInterface *cell = event->accessibleInterface();
+        QAccessibleTableCellInterface *where = cell ? cell->tableCellInterface() : nullptr;
+        heard << (where ? QStringLiteral("described %1,%2")
+                              .arg(where->rowIndex())
+                              .arg(where->columnIndex())
+                        : QStringLiteral("described child %1").arg(event->child()));
     } else if (event->type() == QAccessible::Focus) {
         if (event->child() < 0) {
             heard << QStringLiteral("focus list");
@@ -84,7 +94,11 @@ void tst_Accessible::accessibleTable_data()
         << QStringList{"inserted 2-2", "removed 1-1"} << "";
     QTest::newRow("row selected by a click")
         << 3 << "click 2" << QStringList{"b1", "b2", "b3"} << QList<int>{2}
-        << QStringList{"focus 2,1"} << "focus 2,1";
+        << QStringList{"described 2,0", "described 2,3", "focus 2,1"} << "focus 2,1";
+    // The row left and the row reached both read otherwise now.
+    QTest::newRow("selection moved by Down")
+        << 3 << "select 1, tab, down" << QStringList{"b1", "b2", "b3"} << QList<int>{2}
+        << QStringList{"focus 1,0", "described 2,0", "described 1,0", "focus 2,0"} << "focus 2,0";
     QTest::newRow("tab into the list")
         << 3 << "tab" << QStringList{"b1", "b2", "b3"} << QList<int>{}
         << QStringList{"focus list", "focus 0,0"} << "focus 0,0";
@@ -136,10 +150,13 @@ void tst_Accessible::accessibleTable()
     } else if (action == u"click 2") {
         const QRect cell = view->visualRect(view->model()->index(2, 1));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-    } else if (action == u"select 1, tab") {
+    } else if (action.startsWith(u"select 1, tab")) {
         view->selectRow(1);
         before->setFocus();
         QTest::keyClick(before, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (action.endsWith(u"down"))
+            QTest::keyClick(view, Qt::Key_Down);
     } else if (action == u"tab") {
         QTest::keyClick(before, Qt::Key_Tab);
     }
@@ -165,6 +182,11 @@ void tst_Accessible::accessibleTable()
         QVERIFY(cell);
         QCOMPARE(cell->text(QAccessible::Name), names.at(r));
         QCOMPARE(table->isRowSelected(r), selected.contains(r));
+        // Qt gives a table no selection interface on Linux: a screen reader tells the
+        // current row from the selected one by what its cells describe.
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(table->cellAt(r, c)->text(QAccessible::Description),
+                     selected.contains(r) ? QString() : QStringLiteral("não selecionado"));
     }
     QCOMPARE(table->selectedRows(), selected);
 
@@ -188,6 +210,101 @@ void tst_Accessible::mainWindowIsAFrame()
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::Window);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Tarvi - Quenda"));
+}
+
+namespace {
+
+// What a field reports while the focus moves into it, in order: "focus", "caret",
+// "selection".
+QStringList fieldHeard;
+QObject *fieldWatched = nullptr;
+
+void recordFieldEvent(QAccessibleEvent *event)
+{
+    if (event->object() != fieldWatched)
+        return;
+    if (event->type() == QAccessible::Focus)
+        fieldHeard << QStringLiteral("focus");
+    else if (event->type() == QAccessible::TextCaretMoved)
+        fieldHeard << QStringLiteral("caret");
+    else if (event->type() == QAccessible::TextSelectionChanged)
+        fieldHeard << QStringLiteral("selection");
+}
+
+} // namespace
+
+void tst_Accessible::fieldFocusComesFirst_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("typed"); // into the field first, then the focus taken away
+    QTest::addColumn<bool>("cleared");  // then the field emptied, as a save does
+
+    QTest::newRow("first Tab into the CPF") << "eNome" << false << "eCPF"
+                                            << "" << false;
+    QTest::newRow("first Tab into the date") << "eCPF" << false << "meDtNasc"
+                                             << "" << false;
+    QTest::newRow("first Shift+Tab into the name") << "eCPF" << true << "eNome"
+                                                   << "" << false;
+    QTest::newRow("first Shift+Tab into the date") << "btnSalvar" << true << "meDtNasc"
+                                                   << "" << false;
+    QTest::newRow("Tab into a typed CPF") << "eNome" << false << "eCPF"
+                                          << "123" << false;
+    QTest::newRow("Shift+Tab into a typed name") << "eCPF" << true << "eNome"
+                                                 << "Ana" << false;
+    QTest::newRow("Shift+Tab into a typed date") << "btnSalvar" << true << "meDtNasc"
+                                                 << "2512" << false;
+    QTest::newRow("Tab into a cleared CPF") << "eNome" << false << "eCPF"
+                                            << "123" << true;
+    QTest::newRow("Shift+Tab into a cleared date") << "btnSalvar" << true << "meDtNasc"
+                                                   << "25121990" << true;
+}
+
+// A screen reader that hears of a caret move in a focused field before it hears of the
+// focus takes the field as focused without a word, and stays silent at the focus report
+// (Orca says only "tab"). Qt reports the focus once the field has handled its focus-in,
+// so whatever caret the focus-in places must not be reported as a move.
+void tst_Accessible::fieldFocusComesFirst()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, backwards);
+    QFETCH(QString, to);
+    QFETCH(QString, typed);
+    QFETCH(bool, cleared);
+
+    TfrmMain form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *source = form.findChild<QWidget *>(from);
+    auto *target = form.findChild<QWidget *>(to);
+    QVERIFY(source && target);
+    if (!typed.isEmpty()) {
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(target, typed);
+    }
+    if (cleared) {
+        if (auto *date = qobject_cast<TMaskEdit *>(target))
+            date->Clear();
+        else
+            static_cast<QLineEdit *>(target)->clear();
+    }
+    source->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(source->hasFocus());
+
+    fieldHeard.clear();
+    fieldWatched = target;
+    const auto previous = QAccessible::installUpdateHandler(recordFieldEvent);
+    const auto restore = qScopeGuard([previous] {
+        QAccessible::installUpdateHandler(previous);
+        fieldWatched = nullptr;
+    });
+    QTest::keyClick(source, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    QVERIFY(target->hasFocus());
+    const qsizetype focus = fieldHeard.indexOf(u"focus");
+    QVERIFY2(focus >= 0, qPrintable(fieldHeard.join(u", ")));
+    QVERIFY2(!fieldHeard.mid(0, focus).contains(u"caret"), qPrintable(fieldHeard.join(u", ")));
 }
 
 TARVI_TEST_MAIN(tst_Accessible)
