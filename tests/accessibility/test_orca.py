@@ -10,6 +10,9 @@ Run it under an X server inside a D-Bus session with the accessibility bus
 server (speech-dispatcher, with espeak-ng writing its sound nowhere) and Orca with
 settings of its own, all in private home and XDG directories, then the program, and
 drives it with xdotool. Orca's debug file gives what it spoke: its "SPEECH OUTPUT" lines.
+
+TARVI_ORCA_DEBUG=<file> keeps a copy of Orca's debug file, which also tells the events
+Orca received and what it read of each object.
 """
 
 import os
@@ -134,6 +137,9 @@ class Session:
         wait_for(lambda: "Startup complete" in read(self.debug), "Orca to start", 30)
 
     def stop(self):
+        keep = os.environ.get("TARVI_ORCA_DEBUG")
+        if keep:
+            shutil.copyfile(self.debug, keep)
         for proc in reversed(self.processes):
             if proc.poll() is None:
                 try:
