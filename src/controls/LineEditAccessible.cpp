@@ -223,17 +223,19 @@ QString TLineEditAccessible::attributes(int offset, int *startOffset, int *endOf
 
 void TLineEditAccessible::deleteText(int startOffset, int endOffset)
 {
-    write(clamped(qMin(startOffset, endOffset)), clamped(qMax(startOffset, endOffset)), QString());
+    replaceText(startOffset, endOffset, QString());
 }
 
 void TLineEditAccessible::insertText(int offset, const QString &text)
 {
-    write(clamped(offset), clamped(offset), text);
+    replaceText(offset, offset, text);
 }
 
 void TLineEditAccessible::replaceText(int startOffset, int endOffset, const QString &text)
 {
-    write(clamped(qMin(startOffset, endOffset)), clamped(qMax(startOffset, endOffset)), text);
+    const int length = writableLength();
+    write(qBound(0, qMin(startOffset, endOffset), length),
+          qBound(0, qMax(startOffset, endOffset), length), text);
 }
 
 void TLineEditAccessible::write(int start, int end, const QString &text)

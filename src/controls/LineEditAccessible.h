@@ -56,6 +56,9 @@ protected:
     // A tool's write: [start, end) of accessibleText() replaced by text. The plain field
     // takes it as Qt's own interface does, as a new text.
     virtual void write(int start, int end, const QString &text);
+    // How far a tool's write may reach: the end of the text, unless the field has
+    // positions past it.
+    virtual int writableLength() const { return characterCount(); }
     // A tool moves the caret or the selection; anchor == cursor moves the caret alone.
     virtual void select(int anchor, int cursor);
 

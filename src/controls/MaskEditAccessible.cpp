@@ -35,6 +35,9 @@ public:
 
 protected:
     QString accessibleText() const override { return edit()->accessibleValue(); }
+    // What a tool reads ends where the typing ends; the blank positions after it are
+    // still there to write to ("12" inserted at 3 is the month).
+    int writableLength() const override { return edit()->FEngine.Length(); }
 
     void write(int start, int end, const QString &text) override
     {
@@ -43,7 +46,7 @@ protected:
         // Past the end of what a tool reads there are only blanks and separators, so a
         // write up to that end reaches the end of the field.
         if (end >= characterCount())
-            end = edit()->FEngine.Length();
+            end = writableLength();
         edit()->replaceAsTyped(start, end, text);
     }
 
