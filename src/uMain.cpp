@@ -2,6 +2,7 @@
 
 #include "controls/Application.h"
 #include "controls/Dialogs.h"
+#include "controls/LineEditAccessible.h"
 #include "runtime/DateUtils.h"
 #include "runtime/SysUtils.h"
 
@@ -29,6 +30,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
         return true;
     }();
     Q_UNUSED(accessibleAsWindow)
+    // Before the fields exist: Qt settles on a widget's interface the first time it is
+    // asked for one, which setting an accessible name already does.
+    InstallLineEditAccessibility();
     setupUi(this);
     // The list sits at fixed offsets inside its box, as the layout gives them, not
     // below the style's own title margin.

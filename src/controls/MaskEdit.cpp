@@ -1,15 +1,14 @@
 #include "controls/MaskEdit.h"
 
 #include "controls/Dialogs.h"
+#include "controls/LineEditAccessible.h"
 #include "runtime/DateUtils.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -88,135 +87,12 @@ QString arrangedMask(const DatePicture &p, const QList<int> &order)
 
 } // namespace
 
-// What an assistive tool sees of the field and how it writes to it. Qt's own interface
-// for a line edit writes through QLineEdit::setText, which here is the program's way
-// in; a tool acts for the user, so its text meets the typing rules instead.
-class TMaskEditAccessible : public QAccessibleWidget,
-                            public QAccessibleTextInterface,
-                            public QAccessibleEditableTextInterface
-{
-public:
-    explicit TMaskEditAccessible(TMaskEdit *edit)
-        : QAccessibleWidget(edit, QAccessible::EditableText)
-    {
-    }
-
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        if (t == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        return t == QAccessible::Value ? edit()->displayText() : QAccessibleWidget::text(t);
-    }
-
-    void setText(QAccessible::Text t, const QString &text) override
-    {
-        if (t != QAccessible::Value) {
-            QAccessibleWidget::setText(t, text);
-            return;
-        }
-        edit()->replaceAsTyped(0, characterCount(), text);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.editable = !edit()->isReadOnly();
-        s.readOnly = edit()->isReadOnly();
-        s.selectableText = true;
-        return s;
-    }
-
-    // QAccessibleTextInterface
-    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = *endOffset = 0;
-        if (selectionIndex != 0 || !edit()->hasSelectedText())
-            return;
-        *startOffset = edit()->selectionStart();
-        *endOffset = edit()->selectionEnd();
-    }
-    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
-    void addSelection(int startOffset, int endOffset) override
-    {
-        setSelection(0, startOffset, endOffset);
-    }
-    void removeSelection(int selectionIndex) override
-    {
-        if (selectionIndex == 0)
-            edit()->selectAsTyped(edit()->cursorPosition(), edit()->cursorPosition());
-    }
-    void setSelection(int selectionIndex, int startOffset, int endOffset) override
-    {
-        if (selectionIndex == 0)
-            edit()->selectAsTyped(startOffset, endOffset);
-    }
-    int cursorPosition() const override { return edit()->cursorPosition(); }
-    void setCursorPosition(int position) override { edit()->selectAsTyped(position, position); }
-    QString text(int startOffset, int endOffset) const override
-    {
-        if (startOffset > endOffset)
-            return QString();
-        return edit()->displayText().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(edit()->displayText().size()); }
-    QRect characterRect(int offset) const override { return edit()->characterRect(offset); }
-    int offsetAtPoint(const QPoint &point) const override
-    {
-        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
-    }
-    void scrollToSubstring(int startIndex, int endIndex) override
-    {
-        Q_UNUSED(startIndex)
-        edit()->selectAsTyped(endIndex, endIndex);
-    }
-    QString attributes(int offset, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = *endOffset = offset;
-        return QString();
-    }
-
-    // QAccessibleEditableTextInterface
-    void deleteText(int startOffset, int endOffset) override
-    {
-        edit()->replaceAsTyped(startOffset, endOffset, QString());
-    }
-    void insertText(int offset, const QString &text) override
-    {
-        edit()->replaceAsTyped(offset, offset, text);
-    }
-    void replaceText(int startOffset, int endOffset, const QString &text) override
-    {
-        edit()->replaceAsTyped(startOffset, endOffset, text);
-    }
-
-private:
-    TMaskEdit *edit() const { return static_cast<TMaskEdit *>(widget()); }
-};
-
-static QAccessibleInterface *maskEditAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("TMaskEdit") && object && object->isWidgetType())
-        return new TMaskEditAccessible(static_cast<TMaskEdit *>(object));
-    return nullptr;
-}
-
 TMaskEdit::TMaskEdit(QWidget *parent) : QLineEdit(parent)
 {
     // A drop would be inserted by QLineEdit itself, past every rule of the mask.
     setAcceptDrops(false);
     setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
-    static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(maskEditAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessibleInstalled)
+    InstallLineEditAccessibility();
     connect(this, &QLineEdit::textEdited, this, &TMaskEdit::textEditedOutside);
     connect(this, &QLineEdit::textChanged, this, &TMaskEdit::textChangedOutside);
     setEditMask(QString());
@@ -443,20 +319,43 @@ void TMaskEdit::selectAsTyped(int anchor, int cursor)
     render();
 }
 
-QRect TMaskEdit::characterRect(int offset) const
+// What was typed, as a tool reads it: the text up to the last filled position and the
+// separators right after it ("25/12/" for "25/12/____"), a blank before that as a space,
+// and nothing at all while the field is empty. It is what the field shows, cut short, so
+// the offsets of the caret and the selection mean the same in both.
+QString TMaskEdit::accessibleValue() const
 {
-    const QString shown = displayText();
-    if (offset < 0 || offset >= shown.size())
-        return QRect();
-    // QLineEdit tells where its caret stands; every other place is that far apart in
-    // the text's own advances.
-    const QFontMetrics metrics(font());
-    const int caret = cursorRect().center().x();
-    const int x = caret + metrics.horizontalAdvance(shown.left(offset)) -
-                  metrics.horizontalAdvance(shown.left(cursorPosition()));
-    const QRect r(x, cursorRect().top(), metrics.horizontalAdvance(shown.at(offset)),
-                  metrics.height());
-    return QRect(mapToGlobal(r.topLeft()), r.size());
+    const QString shown = FEngine.DisplayText();
+    const QString &content = FEngine.Content();
+    int end = 0;
+    for (int i = 0; i < FEngine.Length(); ++i)
+        if (FEngine.IsEditable(i) && content.at(i) != u' ')
+            end = i + 1;
+    if (end == 0)
+        return QString();
+    while (end < FEngine.Length() && !FEngine.IsEditable(end))
+        ++end;
+    QString value = shown.left(end);
+    for (int i = 0; i < end; ++i)
+        if (FEngine.IsEditable(i) && content.at(i) == u' ')
+            value[i] = u' ';
+    return value;
+}
+
+// The parts of a date picture in words, in the order the user's settings give them
+// ("dia/mês/ano"); empty for any other mask.
+QString TMaskEdit::datePartWords() const
+{
+    if (!readDatePicture(FEngine.EditMask()))
+        return QString();
+    QStringList words;
+    if (IsYearFirst(FormatSettings))
+        words = {QStringLiteral("ano"), QStringLiteral("mês"), QStringLiteral("dia")};
+    else if (IsDayFirst(FormatSettings))
+        words = {QStringLiteral("dia"), QStringLiteral("mês"), QStringLiteral("ano")};
+    else
+        words = {QStringLiteral("mês"), QStringLiteral("dia"), QStringLiteral("ano")};
+    return words.join(FormatSettings.DateSeparator);
 }
 
 void TMaskEdit::typeText(const QString &text)
@@ -719,5 +618,7 @@ void TMaskEdit::changeEvent(QEvent *e)
             takeSelection();
             followDateOrder();
             render();
+            QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&described);
         });
 }

@@ -77,7 +77,8 @@ private:
     // replaced as if selected and the text pasted, by the typing rules.
     void replaceAsTyped(int start, int end, const QString &text);
     void selectAsTyped(int anchor, int cursor);
-    QRect characterRect(int offset) const;
+    QString accessibleValue() const;
+    QString datePartWords() const;
 
     void takeSelection();
     void render();

@@ -28,6 +28,8 @@ public:
     const QString &EditMask() const { return FEditMask; }
 
     int Length() const { return int(FSlots.size()); }
+    // Whether the position takes a character (it is not a literal).
+    bool IsEditable(int pos) const { return pos >= 0 && pos < Length() && FSlots.at(pos).editable; }
 
     // Every unfilled position as a space, literals in place when the mask keeps them.
     QString MaskedText() const;

@@ -307,6 +307,11 @@ bool IsYearFirst(const TFormatSettings &settings)
     return dateOrderOf(settings.ShortDateFormat) == DateOrder::YMD;
 }
 
+bool IsDayFirst(const TFormatSettings &settings)
+{
+    return dateOrderOf(settings.ShortDateFormat) == DateOrder::DMY;
+}
+
 TFormatSettings FormatSettingsFromWindows(const QString &shortDatePattern,
                                           const QString &dateSeparator)
 {

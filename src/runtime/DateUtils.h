@@ -35,6 +35,8 @@ void RefreshFormatSettings();
 // Whether dates under these settings are written and read year first (the order
 // StrToDate takes from the pattern).
 bool IsYearFirst(const TFormatSettings &settings);
+// Whether they are day first (day, month, year).
+bool IsDayFirst(const TFormatSettings &settings);
 
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);

@@ -98,6 +98,39 @@ def box_answered(app):
     return text
 
 
+def check_cpf_limit(nome, cpf):
+    """An assistive tool's writes to the CPF field are the user's input: held to its limit of
+    11 characters, as typing and pasting are. The name field has no limit."""
+    twenty = "ABCDEFGHIJKLMNOPQRST"
+    edit = cpf.get_editable_text_iface()
+
+    def cpf_text():
+        return cpf.get_text_iface().get_text(0, -1)
+
+    edit.set_text_contents("12345678901")
+    check(cpf_text() == "12345678901", f"SetTextContents at the limit ({cpf_text()!r})")
+    edit.set_text_contents(twenty)
+    check(cpf_text() == twenty[:11], f"SetTextContents past the limit is cut ({cpf_text()!r})")
+    edit.set_text_contents("123")
+    edit.insert_text(3, twenty, len(twenty))
+    check(cpf_text() == "123" + twenty[:8], f"InsertText past the limit is cut ({cpf_text()!r})")
+    edit.insert_text(0, "9", 1)
+    check(cpf_text() == "123" + twenty[:8], f"InsertText into a full field ({cpf_text()!r})")
+    # PasteText takes the program's clipboard, which the name field's CopyText fills.
+    nome.get_editable_text_iface().set_text_contents(twenty)
+    check(nome.get_text_iface().get_text(0, -1) == twenty, "the name field takes 20 characters")
+    nome.get_editable_text_iface().copy_text(0, len(twenty))
+    edit.set_text_contents("123")
+    edit.paste_text(3)
+    check(cpf_text() == "123" + twenty[:8], f"PasteText past the limit is cut ({cpf_text()!r})")
+    nome.get_editable_text_iface().copy_text(0, 8)
+    edit.set_text_contents("123")
+    edit.paste_text(0)
+    check(cpf_text() == twenty[:8] + "123", f"PasteText up to the limit ({cpf_text()!r})")
+    edit.set_text_contents("")
+    nome.get_editable_text_iface().set_text_contents("")
+
+
 def main():
     program = sys.argv[1]
     if not shutil.which("xdotool"):
@@ -169,6 +202,8 @@ def main():
         target = wait_for(focused, "the focus in the list")
         check(bool(target.get_name()), f"the focused object has a name ({target.get_role_name()} "
                                        f"'{target.get_name()[:20]}')")
+
+        check_cpf_limit(nome, cpf)
     finally:
         proc.terminate()
         try:

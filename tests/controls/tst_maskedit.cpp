@@ -665,6 +665,9 @@ void tst_MaskEdit::everyWayInObeysThePicture_data()
     QTest::addColumn<QString>("masked");
     QTest::addColumn<bool>("edited");
     QTest::addColumn<bool>("leaveRefused");
+    // What a tool reads back: what was typed, up to the last digit and the separators
+    // right after it, a blank before that as a space.
+    QTest::addColumn<QString>("read");
 
     const QString none;
     const QString empty = QStringLiteral("  /  /    ");
@@ -673,37 +676,45 @@ void tst_MaskEdit::everyWayInObeysThePicture_data()
     const QString date = QStringLiteral("3/5/1990");
     const QString typedDate = QStringLiteral("3 /5 /1990");
 
-    QTest::newRow("keys, letters") << none << "keys" << 0 << 0 << hello << empty << false << false;
-    QTest::newRow("keys, a date") << none << "keys" << 0 << 0 << date << typedDate << true << false;
+    QTest::newRow("keys, letters")
+        << none << "keys" << 0 << 0 << hello << empty << false << false << QString();
+    QTest::newRow("keys, a date") << none << "keys" << 0 << 0 << date << typedDate << true << false
+                                  << typedDate;
     QTest::newRow("paste, letters")
-        << none << "paste" << 0 << 0 << hello << empty << false << false;
+        << none << "paste" << 0 << 0 << hello << empty << false << false << QString();
     QTest::newRow("paste, a date")
-        << none << "paste" << 0 << 0 << date << typedDate << true << false;
+        << none << "paste" << 0 << 0 << date << typedDate << true << false << typedDate;
     // A screen reader or voice control writing the value acts for the user.
     QTest::newRow("accessible value, letters refused whole (QLineEdit's would give lo/)")
-        << none << "value" << 0 << 0 << hello << empty << false << false;
+        << none << "value" << 0 << 0 << hello << empty << false << false << QString();
     QTest::newRow("accessible value, a date typed")
-        << none << "value" << 0 << 0 << date << typedDate << true << false;
-    QTest::newRow("accessible value without a year") << none << "value" << 0 << 0 << "1/1/"
-                                                     << "1 /1 /    " << true << true;
-    QTest::newRow("accessible insert into the month") << none << "insert" << 3 << 3 << "12"
-                                                      << "  /12/    " << true << true;
+        << none << "value" << 0 << 0 << date << typedDate << true << false << typedDate;
+    QTest::newRow("accessible value without a year")
+        << none << "value" << 0 << 0 << "1/1/"
+        << "1 /1 /    " << true << true << QStringLiteral("1 /1");
+    QTest::newRow("accessible insert into the month")
+        << none << "insert" << 3 << 3 << "12"
+        << "  /12/    " << true << true << QStringLiteral("  /12/");
     QTest::newRow("accessible insert, letters")
-        << none << "insert" << 0 << 0 << hello << empty << false << false;
-    QTest::newRow("accessible replace of the year") << full << "replace" << 6 << 10 << "2000"
-                                                    << "25/12/2000" << true << false;
+        << none << "insert" << 0 << 0 << hello << empty << false << false << QString();
+    QTest::newRow("accessible replace of the year")
+        << full << "replace" << 6 << 10 << "2000"
+        << "25/12/2000" << true << false << QStringLiteral("25/12/2000");
     QTest::newRow("accessible replace with a letter")
-        << full << "replace" << 0 << 2 << "x1" << full << false << false;
+        << full << "replace" << 0 << 2 << "x1" << full << false << false << full;
     QTest::newRow("accessible delete keeps the separators")
-        << full << "delete" << 1 << 8 << none << "2 /  /  90" << true << true;
+        << full << "delete" << 1 << 8 << none << "2 /  /  90" << true << true
+        << QStringLiteral("2 /  /  90");
     QTest::newRow("QLineEdit setText, the program's text fitted")
-        << none << "lineedit setText" << 0 << 0 << date << " 3/ 5/1990" << false << false;
+        << none << "lineedit setText" << 0 << 0 << date << " 3/ 5/1990" << false << false
+        << QStringLiteral(" 3/ 5/1990");
     QTest::newRow("QLineEdit setText, letters fitted")
-        << none << "lineedit setText" << 0 << 0 << hello << "lo/  /    " << false << false;
+        << none << "lineedit setText" << 0 << 0 << hello << "lo/  /    " << false << false
+        << QStringLiteral("lo/");
     QTest::newRow("QLineEdit insert over the selection, a date")
-        << none << "lineedit insert" << 0 << 0 << date << typedDate << true << false;
+        << none << "lineedit insert" << 0 << 0 << date << typedDate << true << false << typedDate;
     QTest::newRow("QLineEdit insert, letters")
-        << none << "lineedit insert" << 0 << 0 << hello << empty << false << false;
+        << none << "lineedit insert" << 0 << 0 << hello << empty << false << false << QString();
 }
 
 void tst_MaskEdit::everyWayInObeysThePicture()
@@ -746,11 +757,10 @@ void tst_MaskEdit::everyWayInObeysThePicture()
     }
     QTEST(FEdit->Text(), "masked");
     QTEST(FEdit->Modified(), "edited");
-    // What the tool reads back is what the user sees.
-    QCOMPARE(iface->text(QAccessible::Value), FEdit->displayText());
+    QTEST(iface->text(QAccessible::Value), "read");
     QAccessibleTextInterface *text = iface->textInterface();
     QVERIFY(text);
-    QCOMPARE(text->text(0, text->characterCount()), FEdit->displayText());
+    QTEST(text->text(0, text->characterCount()), "read");
 
     FEdit->setFocus();
     tabOut(leaveRefused);
