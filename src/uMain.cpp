@@ -53,7 +53,7 @@ void TfrmMain::btnSalvarClick(QObject *Sender)
             const QString content = masked ? masked->EditableText() : Value->text();
             if (Trim(content).isEmpty()) {
                 ShowMessage(Msg);
-                Value->setFocus();
+                FocusControl(Value);
                 Abort();
             }
         };
@@ -67,7 +67,7 @@ void TfrmMain::btnSalvarClick(QObject *Sender)
             dtNasc = StrToDate(meDtNasc->Text(), FormatSettings);
         } catch (...) {
             ShowMessage(QStringLiteral("Data de nascimento não é uma data válida."));
-            meDtNasc->setFocus();
+            FocusControl(meDtNasc);
             Abort();
         }
 

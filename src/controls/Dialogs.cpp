@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+
+#include <memory>
 
 namespace {
 
@@ -98,6 +101,31 @@ void showBox(QMessageBox::Icon icon, const QString &text)
 }
 
 } // namespace
+
+void FocusControl(QWidget *control)
+{
+    if (!control)
+        return;
+    const auto enter = [](QWidget *entered) {
+        if (auto *edit = qobject_cast<QLineEdit *>(entered))
+            edit->selectAll();
+    };
+    // The next widget to take the focus settles it: this control, or another one the
+    // focus was sent to since, which overrides this move.
+    const auto pending = std::make_shared<QMetaObject::Connection>();
+    *pending = QObject::connect(qApp, &QApplication::focusChanged, control,
+                                [control, pending, enter](QWidget *, QWidget *now) {
+                                    if (!now)
+                                        return;
+                                    QObject::disconnect(*pending);
+                                    if (now == control)
+                                        enter(control);
+                                });
+    control->setFocus(Qt::OtherFocusReason);
+    // It had the focus already, and nothing moved.
+    if (control->hasFocus() && QObject::disconnect(*pending))
+        enter(control);
+}
 
 void ShowMessage(const QString &Msg)
 {

@@ -183,6 +183,30 @@ bool TMaskEdit::allowLeave()
     return !FEngine.Edited() || ValidateEdit();
 }
 
+bool TMaskEdit::leaveWouldBeRefused()
+{
+    takeSelection();
+    return FEngine.Edited() && FEngine.FirstBlankRequired() >= 0;
+}
+
+// Qt's setFocus gives the control being left no way to keep the focus: the move can only
+// be undone once it is over. Undoing it inside focusOutEvent, in the middle of Qt's own
+// move, ends with the accessibility bridge announcing the focus on the control it was
+// taken from, or, with the box shown there, with no focus at all; so the focus comes
+// back, and the box shows, once the move has run its course.
+void TMaskEdit::refuseLeaveAfterTheMove()
+{
+    FRefusalQueued = false;
+    if (!leaveWouldBeRefused() || !isVisible() || !isEnabled())
+        return;
+    if (!hasFocus()) {
+        // While the window is inactive the focus arrives only with the activation.
+        FReturning = true;
+        setFocus(Qt::OtherFocusReason);
+    }
+    ValidateEdit();
+}
+
 // Only an edited field can refuse to be left, so only then does it look at the presses
 // in its window. It stays the window's focus widget while a box or a menu has the
 // keyboard, and a quick click right after the box closes is still its to refuse.
@@ -497,7 +521,15 @@ void TMaskEdit::focusInEvent(QFocusEvent *e)
     takeSelection();
     QLineEdit::focusInEvent(e);
     const bool visitGoesOn = FVisitGoesOn;
+    const bool returning = FReturning;
     FVisitGoesOn = false;
+    FReturning = false;
+    if (returning) {
+        // Back after a refused leave: the same visit, the content and its edited state
+        // as they were.
+        render();
+        return;
+    }
     switch (e->reason()) {
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason:
@@ -529,6 +561,17 @@ void TMaskEdit::focusOutEvent(QFocusEvent *e)
     QLineEdit::focusOutEvent(e);
     takeSelection();
     watchPresses();
+    // Tab, Enter and a press are judged before the focus moves. Any other way to another
+    // control of this window, an assistive tool's focus move among them (Qt carries it out
+    // as a plain setFocus on the target), is judged now. The window losing the activation
+    // keeps the visit; with no focus widget left the window is closing or the field going
+    // away, and it is left as it is.
+    const QWidget *to = QApplication::focusWidget();
+    if (FVisitGoesOn || FRefusalQueued || !to || to == this || to->window() != window() ||
+        !leaveWouldBeRefused())
+        return;
+    FRefusalQueued = true;
+    QTimer::singleShot(0, this, &TMaskEdit::refuseLeaveAfterTheMove);
 }
 
 void TMaskEdit::mousePressEvent(QMouseEvent *e)

@@ -13,9 +13,11 @@ class QWindow;
 // the caret and the selection, and turns mouse positions into text positions. Qt's own
 // input mask is not used: it reads a mask such as "!99/99/0000;1;_" by other rules.
 //
-// An edited field refuses to be left (Tab, Shift+Tab, Enter, or a click elsewhere)
+// An edited field refuses to be left (Tab, Shift+Tab, Enter, a click elsewhere, or any
+// other move of the focus to another control of its window, such as an assistive tool's)
 // while a required position is blank; Esc puts back what the field held when the focus
-// came in. Text the program sets is never checked.
+// came in. Text the program sets is never checked. The window losing the activation, or
+// closing, leaves the field as it is.
 class TMaskEditAccessible;
 
 class TMaskEdit : public QLineEdit
@@ -90,6 +92,8 @@ private:
     void textEditedOutside(const QString &text);
     void followDateOrder();
     bool allowLeave();
+    bool leaveWouldBeRefused();
+    void refuseLeaveAfterTheMove();
     void watchPresses();
     bool pressTakesFocusAway(const QMouseEvent *press) const;
 
@@ -98,6 +102,10 @@ private:
     QString FEntryContent;
     // The focus left only because the window lost activation (a box, a menu).
     bool FVisitGoesOn = false;
+    // A leave refused after the focus had already moved: the focus is on its way back,
+    // and the visit goes on when it arrives.
+    bool FRefusalQueued = false;
+    bool FReturning = false;
     bool FRendering = false;
     // The textChanged that follows a textEdited already handled.
     bool FEditHandled = false;

@@ -131,6 +131,86 @@ def check_cpf_limit(nome, cpf):
     nome.get_editable_text_iface().set_text_contents("")
 
 
+def box_text(box):
+    """The texts of the box's labels, its message among them."""
+    def labels(obj, depth=0):
+        if obj is None or depth > 6:
+            return []
+        own = [obj.get_name()] if obj.get_role() == Atspi.Role.LABEL and obj.get_name() else []
+        return own + [t for c in children(obj) for t in labels(c, depth + 1)]
+    return " ".join(labels(box))
+
+
+def open_box(app):
+    return wait_for(lambda: next((c for c in children(app)
+                                  if c.get_role() in (Atspi.Role.DIALOG, Atspi.Role.ALERT)), None),
+                    "a message box")
+
+
+def close_box(app, box):
+    ok = wait_for(lambda: find(box, Atspi.Role.PUSH_BUTTON, "OK"), "the box's OK button")
+    ok.get_action_iface().do_action(0)
+    wait_for(lambda: all(c.get_role() not in (Atspi.Role.DIALOG, Atspi.Role.ALERT)
+                         for c in children(app)), "the box to close")
+
+
+def check_date_left_by_grab_focus(app, frame, window, table):
+    """The date field, edited with its year incomplete, left by an assistive tool's focus
+    move: the field's own box, the focus kept, and the visit going on as after a Tab."""
+    invalid = "Invalid input value.  Use escape key to abandon changes."
+    nome = find(frame, name="Nome")
+    date = find(frame, name="Dt. nasc.")
+    salvar = find(frame, Atspi.Role.PUSH_BUTTON, "Salvar")
+    check(date is not None, "the date field is found by its name")
+    if date is None:
+        return
+    rows = table.get_table_iface().get_n_rows()
+    entry = date.get_text_iface().get_text(0, -1)
+    check("_" not in entry, f"the date field holds a loaded row's date ('{entry}')")
+    xdo("windowfocus", "--sync", window)
+    date.get_component_iface().grab_focus()
+    wait_for(lambda: date.get_state_set().contains(Atspi.StateType.FOCUSED), "focus in the date")
+    xdo("type", "--delay", "20", "2512")
+    wait_for(lambda: date.get_text_iface().get_text(0, -1).startswith("25/12/"), "the typed digits")
+
+    nome.get_component_iface().grab_focus()
+    box = open_box(app)
+    text = box_text(box)
+    check(text == invalid, f"GrabFocus on the name shows the field's box ('{text}')")
+    close_box(app, box)
+    wait_for(lambda: date.get_state_set().contains(Atspi.StateType.FOCUSED),
+             "the focus back in the date field")
+    check(not nome.get_state_set().contains(Atspi.StateType.FOCUSED),
+          "the name field is left without the focus")
+    typed = date.get_text_iface().get_text(0, -1)
+    check(typed.startswith("25/12/") and not any(c.isdigit() for c in typed[6:]),
+          f"the date field keeps what was typed ('{typed}')")
+
+    # A click on Salvar is still the field's to refuse: the command does not run.
+    ext = salvar.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+    xdo("mousemove", str(ext.x + ext.width // 2), str(ext.y + ext.height // 2), "click", "1")
+    box = open_box(app)
+    text = box_text(box)
+    check(text == invalid, f"a click on Salvar then shows the field's box ('{text}')")
+    close_box(app, box)
+    wait_for(lambda: date.get_state_set().contains(Atspi.StateType.FOCUSED),
+             "the focus back in the date field after the click")
+
+    # Esc goes back to what the field held when the focus came in, unedited.
+    xdo("key", "Escape")
+    wait_for(lambda: not date.get_text_iface().get_text(0, -1).startswith("25/12/"),
+             "Esc to put back a content")
+    restored = date.get_text_iface().get_text(0, -1)
+    check(restored == entry, f"Esc restores the entry content ('{restored}', was '{entry}')")
+    salvar.get_action_iface().do_action(0)
+    box = open_box(app)
+    text = box_text(box)
+    close_box(app, box)
+    check(text == "Cadastro realizado com sucesso!", f"Salvar then saves ('{text}')")
+    after = table.get_table_iface().get_n_rows()
+    check(after == rows + 1, f"one row more ({rows} before, {after} after)")
+
+
 def main():
     program = sys.argv[1]
     if not shutil.which("xdotool"):
@@ -203,6 +283,7 @@ def main():
         check(bool(target.get_name()), f"the focused object has a name ({target.get_role_name()} "
                                        f"'{target.get_name()[:20]}')")
 
+        check_date_left_by_grab_focus(app, frame, window, table)
         check_cpf_limit(nome, cpf)
     finally:
         proc.terminate()

@@ -2,6 +2,8 @@
 #include "support/FormFixture.h"
 #include "support/TestMain.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
@@ -17,7 +19,10 @@ private Q_SLOTS:
 
     void incompleteYearKeepsTheFocus_data();
     void incompleteYearKeepsTheFocus();
+    void escRestoresAndLetsGo_data();
     void escRestoresAndLetsGo();
+    void losingTheWindowLeavesTheFieldAsItIs_data();
+    void losingTheWindowLeavesTheFieldAsItIs();
     void typedThenDeletedDigitCountsAsEdited();
     void programSetContentIsNotChecked();
     void completeYearLeavesFreely();
@@ -26,6 +31,8 @@ private Q_SLOTS:
 private:
     // Tabs into the date field and types day and month only.
     void typeDayAndMonth();
+    // Tries to leave the date field one of the ways the tables name.
+    void leave(const QString &how);
     FormFixture f;
 };
 
@@ -52,6 +59,27 @@ void tst_DateLeave::typeDayAndMonth()
     QCOMPARE(QApplication::focusWidget(), f.meDtNasc);
 }
 
+void tst_DateLeave::leave(const QString &how)
+{
+    if (how == u"Tab") {
+        QTest::keyClick(f.meDtNasc, Qt::Key_Tab);
+    } else if (how == u"Backtab") {
+        QTest::keyClick(f.meDtNasc, Qt::Key_Backtab, Qt::ShiftModifier);
+    } else if (how == u"Enter") {
+        QTest::keyClick(f.meDtNasc, Qt::Key_Return);
+    } else if (how == u"lvConsulta") {
+        QTest::mouseClick(f.lvConsulta->viewport(), Qt::LeftButton);
+    } else if (how.startsWith(u"grab:")) {
+        // What Qt's AT-SPI bridge does with a Component.GrabFocus on the target.
+        QAccessibleInterface *target =
+            QAccessible::queryAccessibleInterface(f.form->findChild<QWidget *>(how.mid(5)));
+        QVERIFY(target && target->actionInterface());
+        target->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    } else {
+        f.click(f.form->findChild<QWidget *>(how));
+    }
+}
+
 void tst_DateLeave::incompleteYearKeepsTheFocus_data()
 {
     QTest::addColumn<QString>("how");
@@ -62,6 +90,8 @@ void tst_DateLeave::incompleteYearKeepsTheFocus_data()
     QTest::newRow("Tab") << "Tab";
     QTest::newRow("Shift+Tab") << "Backtab";
     QTest::newRow("Enter") << "Enter";
+    QTest::newRow("assistive focus move to the name") << "grab:eNome";
+    QTest::newRow("assistive focus move to Salvar") << "grab:btnSalvar";
 }
 
 void tst_DateLeave::incompleteYearKeepsTheFocus()
@@ -70,16 +100,7 @@ void tst_DateLeave::incompleteYearKeepsTheFocus()
     typeDayAndMonth();
 
     BoxWatcher watcher;
-    if (how == u"Tab")
-        QTest::keyClick(f.meDtNasc, Qt::Key_Tab);
-    else if (how == u"Backtab")
-        QTest::keyClick(f.meDtNasc, Qt::Key_Backtab, Qt::ShiftModifier);
-    else if (how == u"Enter")
-        QTest::keyClick(f.meDtNasc, Qt::Key_Return);
-    else if (how == u"lvConsulta")
-        QTest::mouseClick(f.lvConsulta->viewport(), Qt::LeftButton);
-    else
-        f.click(f.form->findChild<QWidget *>(how));
+    leave(how);
     BoxWatcher::drainEvents();
 
     // Only the field's own box: the command behind a button never ran.
@@ -90,15 +111,31 @@ void tst_DateLeave::incompleteYearKeepsTheFocus()
     QTRY_COMPARE(QApplication::focusWidget(), f.meDtNasc);
     QCOMPARE(f.meDtNasc->cursorPosition(), 6);
     QCOMPARE(f.meDtNasc->Text(), QStringLiteral("25/12/    "));
+    QVERIFY(f.meDtNasc->Modified());
     QVERIFY(!f.btnSalvar->isDown());
     QVERIFY(!f.btnRemover->isDown());
 }
 
+void tst_DateLeave::escRestoresAndLetsGo_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("after Tab") << "Tab";
+    QTest::newRow("after an assistive focus move") << "grab:eNome";
+}
+
+// A refused leave is part of the same visit: the field still refuses the next one, and
+// Esc goes back to what it held when the focus came in.
 void tst_DateLeave::escRestoresAndLetsGo()
 {
+    QFETCH(QString, how);
     typeDayAndMonth();
     BoxWatcher watcher;
-    QTest::keyClick(f.meDtNasc, Qt::Key_Tab);
+    leave(how);
+    QTRY_COMPARE(watcher.texts(), QStringList{kInvalid});
+    QTRY_COMPARE(QApplication::focusWidget(), f.meDtNasc);
+
+    watcher.clear();
+    f.click(f.btnSalvar);
     QCOMPARE(watcher.texts(), QStringList{kInvalid});
     QTRY_COMPARE(QApplication::focusWidget(), f.meDtNasc);
 
@@ -108,6 +145,42 @@ void tst_DateLeave::escRestoresAndLetsGo()
     watcher.clear();
     f.click(f.btnSalvar);
     QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Informe a data de nascimento.")});
+}
+
+void tst_DateLeave::losingTheWindowLeavesTheFieldAsItIs_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("another program's window takes the activation") << false;
+    QTest::newRow("the window closes") << true;
+}
+
+void tst_DateLeave::losingTheWindowLeavesTheFieldAsItIs()
+{
+    QFETCH(bool, closed);
+    typeDayAndMonth();
+    const int cursor = f.meDtNasc->cursorPosition();
+    BoxWatcher watcher;
+    if (closed) {
+        f.form->close();
+        BoxWatcher::drainEvents();
+        QVERIFY(!f.form->isVisible());
+    } else {
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        BoxWatcher::drainEvents();
+        QCOMPARE(watcher.texts(), QStringList{});
+        f.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), f.meDtNasc);
+        QCOMPARE(f.meDtNasc->cursorPosition(), cursor);
+    }
+    BoxWatcher::drainEvents();
+    QCOMPARE(watcher.texts(), QStringList{});
+    QCOMPARE(f.meDtNasc->Text(), QStringLiteral("25/12/    "));
+    QVERIFY(f.meDtNasc->Modified());
 }
 
 void tst_DateLeave::typedThenDeletedDigitCountsAsEdited()

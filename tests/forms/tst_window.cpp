@@ -41,6 +41,10 @@ private Q_SLOTS:
     void keyboardEntrySelectsAll_data();
     void keyboardEntrySelectsAll();
     void clickEntryPutsCursorAtClick();
+    void programFocusSelectsAll_data();
+    void programFocusSelectsAll();
+    void returnFromAnotherProgramKeepsTheCursor_data();
+    void returnFromAnotherProgramKeepsTheCursor();
     void accessibleNames_data();
     void accessibleNames();
     void selectionHiddenWithoutFocus();
@@ -464,6 +468,120 @@ void tst_Window::clickEntryPutsCursorAtClick()
     QVERIFY(!f.eCPF->hasSelectedText());
     QVERIFY2(f.eCPF->cursorPosition() > 0 && f.eCPF->cursorPosition() < 11,
              qPrintable(QString::number(f.eCPF->cursorPosition())));
+}
+
+void tst_Window::programFocusSelectsAll_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("cpf");
+    // No keys: the date field is left untouched.
+    QTest::addColumn<QTestEventList>("dateKeys");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QTestEventList>("then");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("name of blanks") << "   "
+                                    << "123" << typed("25121990") << "Informe o nome."
+                                    << "eNome" << typed("Ana") << "Ana";
+    QTest::newRow("CPF of blanks") << "Ana"
+                                   << "  " << typed("25121990") << "Informe o CPF."
+                                   << "eCPF" << typed("123") << "123";
+    QTest::newRow("date untouched") << "Ana"
+                                    << "123" << QTestEventList() << "Informe a data de nascimento."
+                                    << "meDtNasc" << typed("25121990") << "25/12/1990";
+    QTest::newRow("31 February") << "Ana"
+                                 << "123" << typed("31021990")
+                                 << "Data de nascimento não é uma data válida."
+                                 << "meDtNasc" << typed("2") << "2_/__/____";
+}
+
+// The command's box is closed with Enter, and the command sends the focus to the field
+// it names; the user then types there as after a Tab.
+void tst_Window::programFocusSelectsAll()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, cpf);
+    QFETCH(QTestEventList, dateKeys);
+    QFETCH(QString, message);
+    QFETCH(QString, field);
+    QFETCH(QTestEventList, then);
+    QFETCH(QString, result);
+
+    f.typeInto(f.eNome, nome);
+    f.typeInto(f.eCPF, cpf);
+    if (!dateKeys.isEmpty()) {
+        QTest::keyClick(f.eCPF, Qt::Key_Tab);
+        dateKeys.simulate(f.meDtNasc);
+    }
+    BoxWatcher watcher;
+    f.click(f.btnSalvar);
+    QCOMPARE(watcher.texts(), QStringList{message});
+
+    auto *edit = f.form->findChild<QLineEdit *>(field);
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->selectedText(), edit->displayText());
+    then.simulate(edit);
+    QCOMPARE(edit->displayText(), result);
+}
+
+void tst_Window::returnFromAnotherProgramKeepsTheCursor_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    // After a click into the field.
+    QTest::addColumn<QTestEventList>("place");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QTestEventList>("then");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("name, cursor inside")
+        << "eNome"
+        << "Ana Souza" << key(Qt::Key_Home) + key(Qt::Key_Right, {}, 3) << "" << typed("X")
+        << "AnaX Souza";
+    QTest::newRow("CPF, part selected")
+        << "eCPF"
+        << "12345678" << key(Qt::Key_End) + key(Qt::Key_Left, Qt::ShiftModifier, 2) << "78"
+        << typed("9") << "1234569";
+    QTest::newRow("date, cursor inside") << "meDtNasc"
+                                         << "25/12/1990" << key(Qt::Key_Home) + key(Qt::Key_Right)
+                                         << "" << typed("7") << "27/12/1990";
+}
+
+// The user goes to another program's window and comes back: the field is as it was
+// left, not entered anew.
+void tst_Window::returnFromAnotherProgramKeepsTheCursor()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QTestEventList, place);
+    QFETCH(QString, selected);
+    QFETCH(QTestEventList, then);
+    QFETCH(QString, result);
+
+    auto *edit = f.form->findChild<QLineEdit *>(field);
+    edit->setText(text);
+    f.click(edit);
+    place.simulate(edit);
+    const int cursor = edit->cursorPosition();
+    QCOMPARE(edit->selectedText(), selected);
+
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!f.form->isActiveWindow());
+    f.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->cursorPosition(), cursor);
+    QCOMPARE(edit->selectedText(), selected);
+    then.simulate(edit);
+    QCOMPARE(edit->displayText(), result);
 }
 
 void tst_Window::accessibleNames_data()

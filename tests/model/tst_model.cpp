@@ -129,11 +129,6 @@ struct DateField
     bool edited = false;
     int caret = 0; // the place typing goes to next, 8 past the last
     bool allSelected = false;
-    // After the save command moves the focus here, where the caret stands and what Esc
-    // would bring back are not followed (see escAfterTheSaveMovedTheFocus); the steps
-    // that depend on them wait until the field is entered again.
-    bool caretKnown = true;
-    bool entryKnown = true;
 
     int yearStart() const { return yearFirst ? 0 : 4; }
     bool yearIncomplete() const { return places.mid(yearStart(), 4).contains(u' '); }
@@ -156,18 +151,13 @@ struct DateField
         edited = false;
         caret = 0;
         allSelected = false;
-        caretKnown = entryKnown = true;
     }
+    // Entered with the keyboard, or by the save command sending the focus here after its
+    // box, which enters the field the same way.
     void enteredByKeyboard()
     {
         entry = places;
         allSelected = true;
-        caretKnown = entryKnown = true;
-    }
-    void enteredByTheProgram()
-    {
-        allSelected = false;
-        caretKnown = entryKnown = false;
     }
     // One place written by the user, a digit or a blank; false when no place is left.
     bool fill(QString &work, int &at, bool &all, QChar c) const
@@ -220,7 +210,6 @@ struct Model
         boxes << kInvalidInput;
         date.caret = date.firstBlankYear();
         date.allSelected = false;
-        date.caretKnown = true;
     }
     // A click or a key that would take the focus somewhere else; false when the date
     // field keeps it.
@@ -262,7 +251,7 @@ struct Model
             boxes << Box{QString::fromUtf8(message), QMessageBox::NoIcon};
             focus = to;
             if (to == Focus::Date)
-                date.enteredByTheProgram();
+                date.enteredByKeyboard();
         };
         if (ref::trimmed(nome).isEmpty()) {
             refuse("Informe o nome.", Focus::Nome);
@@ -712,7 +701,7 @@ QString Session::step()
     settle();
     // Most users answer the date field's complaint by finishing the year or with Esc.
     if (m.leavingRefused() && FRandom.chance(60)) {
-        if (m.date.entryKnown && FRandom.chance(40))
+        if (FRandom.chance(40))
             return escInDate();
         return QStringLiteral("keys in the date ") + dateKeys(4, false);
     }
@@ -731,11 +720,7 @@ QString Session::step()
                dateKeys(whole ? 8 : FRandom.below(12), !whole);
     }
     if (roll < 40 && m.focus == Focus::Date) {
-        int kind = FRandom.below(6);
-        if ((kind == 0 || kind >= 3) && !m.date.caretKnown)
-            kind = 2;
-        if (kind == 1 && !m.date.entryKnown)
-            kind = 2;
+        const int kind = FRandom.below(6);
         if (kind == 0)
             return pasteIntoDate();
         if (kind == 1)
@@ -844,7 +829,7 @@ QString Session::differences()
         out << QStringLiteral("focus on %1, expected %2")
                    .arg(focused() ? focused()->objectName() : QStringLiteral("nothing"),
                         QString::fromUtf8(focusName(m.focus)));
-    else if (m.focus == Focus::Date && m.date.caretKnown) {
+    else if (m.focus == Focus::Date) {
         if (m.date.allSelected) {
             if (f.meDtNasc->selectionStart() != 0 || f.meDtNasc->selectedText().size() != 10)
                 out << QStringLiteral("date field not wholly selected");
