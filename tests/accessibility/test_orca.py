@@ -15,6 +15,7 @@ TARVI_ORCA_DEBUG=<file> keeps a copy of Orca's debug file, which also tells the 
 Orca received and what it read of each object.
 """
 
+import ctypes
 import os
 import re
 import shutil
@@ -88,6 +89,7 @@ class Session:
         with open(os.path.join(home, ".libao"), "w") as f:
             f.write("default_driver=null\n")
         self._speech_server(dirs["XDG_CONFIG_HOME"])
+        self._no_key_repeat()
         self._window_manager()
         self.debug = os.path.join(self.root, "orca-debug.txt")
         self._orca()
@@ -116,6 +118,19 @@ class Session:
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
         wait_for(lambda: os.path.exists(socket), "the speech server's socket", 15)
+
+    @staticmethod
+    def _no_key_repeat():
+        # On a loaded machine xdotool can be held up between a key's press and its
+        # release long enough for the server to repeat the key: one Tab would move twice.
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XAutoRepeatOff.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = x11.XOpenDisplay(None)
+        if not display:
+            raise SystemExit("cannot open the X display " + os.environ.get("DISPLAY", ""))
+        x11.XAutoRepeatOff(display)
+        x11.XCloseDisplay(display)
 
     def _window_manager(self):
         # openbox runs its start-up command once it manages the screen.
@@ -262,8 +277,19 @@ def typed(text):
 # echoed first (Shift+Tab as "left shift"). Orca presents the window and the panel around
 # a field when the focus comes back to the window or moves into another panel.
 WINDOW = [r"tarvi - quenda frame", r"cadastro panel"]
+# The date field's description: the field's whole name, and the order of the parts.
+DATE_ORDER = r"data de nascimento dia/mês/ano"
 # Leaving a field whose text was selected: Qt takes the selection away as the focus goes.
 UNSELECTED = r"?text unselected"
+
+
+def selected_first(value):
+    """Qt 6.4 reports the selection a field's focus-in makes before it reports the focus,
+    and Orca reads the selected text as it comes: the value, then the field. Not yet
+    mended; it may go, but the field's name and its whole value must follow."""
+    return [rf"?{value}", r"?selected"]
+
+
 FIRST_ROW = [r"1", r"maria souza", r"12345678901", r"25/12/1990"]
 SECOND_ROW = [r"2", r"ana lima", r"98765432100", r"01/02/1980"]
 NOT_SELECTED = r"não selecionado"
@@ -271,7 +297,7 @@ NOT_SELECTED = r"não selecionado"
 WALK = [
     ("first focus", ("start",), WINDOW + [r"nome text"]),
     ("Tab into CPF", ("key", "Tab"), [r"tab", r"cpf text"]),
-    ("Tab into the empty date", ("key", "Tab"), [r"tab", r"dt nasc text"]),
+    ("Tab into the empty date", ("key", "Tab"), [r"tab", r"dt nasc text", DATE_ORDER]),
     ("Tab to Salvar", ("key", "Tab"), [r"tab", UNSELECTED, r"salvar push button"]),
     ("Tab to Remover", ("key", "Tab"), [r"tab", r"remover push button"]),
     ("Tab into the empty list", ("key", "Tab"),
@@ -286,28 +312,31 @@ WALK = [
     ("Tab into CPF again", ("key", "Tab"), [r"tab", UNSELECTED, r"cpf text"]),
     ("the CPF typed", ("type", "12345678901"), typed("12345678901")),
     ("Shift+Tab to the typed name", ("key", "shift+Tab"),
-     [r"left shift", r"nome text", r"maria souza selected"]),
+     [r"left shift", *selected_first("maria souza"), r"nome text", r"maria souza selected"]),
     ("Tab to the typed CPF", ("key", "Tab"),
-     [r"tab", UNSELECTED, r"cpf text", r"12345678901 selected"]),
-    ("Tab into the date again", ("key", "Tab"), [r"tab", UNSELECTED, r"dt nasc text"]),
+     [r"tab", UNSELECTED, *selected_first("12345678901"), r"cpf text",
+      r"12345678901 selected"]),
+    ("Tab into the date again", ("key", "Tab"), [r"tab", UNSELECTED, r"dt nasc text", DATE_ORDER]),
     ("the first digit of the date", ("type", "2"), [r"2"]),
     ("the rest of the date", ("type", "5121990"), typed("5121990")),
     ("Shift+Tab from the typed date", ("key", "shift+Tab"),
-     [r"left shift", r"cpf text", r"12345678901 selected"]),
+     [r"left shift", *selected_first("12345678901"), r"cpf text", r"12345678901 selected"]),
     ("Tab to the typed date", ("key", "Tab"),
-     [r"tab", UNSELECTED, r"dt nasc text", r"25/12/1990 selected"]),
+     [r"tab", UNSELECTED, *selected_first("25/12/1990"), r"dt nasc text",
+      r"25/12/1990 selected", DATE_ORDER]),
     ("Tab to Salvar to save", ("key", "Tab"), [r"tab", UNSELECTED, r"salvar push button"]),
     ("the person saved", ("key", "space"),
      [r"space", r"alert tarvi_quenda", r"cadastro realizado com sucesso", r"ok push button"]),
     ("the success box closed", ("key", "Return"), [r"return"] + WINDOW + [r"salvar push button"]),
-    ("Shift+Tab to the cleared date", ("key", "shift+Tab"), [r"left shift", r"dt nasc text"]),
+    ("Shift+Tab to the cleared date", ("key", "shift+Tab"),
+     [r"left shift", r"dt nasc text", DATE_ORDER]),
     ("Shift+Tab to the cleared CPF", ("key", "shift+Tab"),
      [r"left shift", UNSELECTED, r"cpf text"]),
     ("Shift+Tab to the cleared name", ("key", "shift+Tab"), [r"left shift", r"nome text"]),
     ("a second name", ("type", "Ana Lima"), typed("Ana Lima")),
     ("Tab to a second CPF", ("key", "Tab"), [r"tab", UNSELECTED, r"cpf text"]),
     ("a second CPF", ("type", "98765432100"), typed("98765432100")),
-    ("Tab to a second date", ("key", "Tab"), [r"tab", UNSELECTED, r"dt nasc text"]),
+    ("Tab to a second date", ("key", "Tab"), [r"tab", UNSELECTED, r"dt nasc text", DATE_ORDER]),
     ("a second date", ("type", "01021980"), typed("01021980")),
     ("Tab to Salvar for the second", ("key", "Tab"), [r"tab", UNSELECTED, r"salvar push button"]),
     ("the second person saved", ("key", "space"),
@@ -324,11 +353,17 @@ WALK = [
      + [NOT_SELECTED]),
     # Down moves the current row and selects it.
     ("Down to the second row", ("key", "Down"), SECOND_ROW),
+    # The clicked row is selected: read without "não selecionado", by where-am-I too
+    # (keypad Enter, echoed as "return").
     ("the first row clicked", ("click", 0), FIRST_ROW),
+    ("where am I, on the clicked row", ("key", "KP_Enter"),
+     [r"return", r"table", r"nome", r"table cell", r"maria souza", r"column 2 of 4 row 1 of 2"]),
 ]
 
 def main():
     program = sys.argv[1]
+    # Stopped from outside (a time limit), the session still takes its processes down.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
     session = Session()
     failures = []
     proc = None
