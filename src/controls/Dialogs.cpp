@@ -1,12 +1,19 @@
 #include "Dialogs.h"
 
+#include "FrameCentring.h"
+
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +32,34 @@ QWidget *boxWindow()
 {
     const TBoxOwner *owner = boxOwner();
     return owner ? owner->BoxWindow() : nullptr;
+}
+
+// Where Qt draws the title bars itself (Wayland without the compositor's decorations),
+// its title bar (the "bradient" decoration of Qt 6.4) centres the caption on the whole
+// width and cuts it where the window icon ends on the left (3 + 5 + 22 + 5 pixels from
+// the edge) and where the minimise button begins on the right (three 18-pixel buttons 5
+// apart, 8 from the edge, and 5 more before the caption): 77 pixels, the wider side. The
+// caption is set in the application's font at 14 pixels, but centred, on its first paint,
+// by its width in the application's font as it is; the width below holds it whole in both.
+// Returns the smallest width of the box's client area for that, or 0 where the title bar
+// is not Qt's.
+int captionFitWidth(const QString &caption, const QWidget *form)
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || !form ||
+        !form->windowHandle())
+        return 0;
+    // The box's own title bar is made only once it is shown; the main window's, made by
+    // the same plugin, tells whether there is one and how wide its sides are.
+    const QMargins frame = form->windowHandle()->frameMargins();
+    if (frame.top() <= 0)
+        return 0;
+    constexpr int kCutSide = 77;
+    QFont titleFont = QGuiApplication::font();
+    titleFont.setPixelSize(14);
+    const qreal drawn = QFontMetricsF(titleFont).horizontalAdvance(caption);
+    const qreal centredBy = QFontMetricsF(QGuiApplication::font()).horizontalAdvance(caption);
+    const qreal outer = 2 * kCutSide + drawn + std::max<qreal>(0, drawn - centredBy);
+    return qCeil(outer) + 1 - frame.left() - frame.right();
 }
 
 class TMessageBox : public QMessageBox
@@ -56,16 +91,23 @@ protected:
 
     void showEvent(QShowEvent *event) override
     {
+        // Qt sizes the box for its text and a caption in its own title-bar font here.
         QMessageBox::showEvent(event);
+        QWidget *owner = boxWindow();
+        if (const int fit = captionFitWidth(windowTitle(), owner); fit > width())
+            setFixedWidth(fit);
         // Qt centres a dialog on its parent; this box is centred on the work area of the
         // screen showing the main window.
-        QWidget *form = boxWindow();
-        QScreen *screen = form ? form->screen() : QGuiApplication::primaryScreen();
+        QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
         if (!screen)
             return;
+        const QRect area = screen->availableGeometry();
         QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter(area.center());
         move(frame.topLeft());
+        // Under X11 the frame is known only once the box is mapped.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            new FrameCentring(this, area);
         // Where no window manager hands the keyboard to a new window, Enter and Esc would
         // otherwise go nowhere.
         activateWindow();
