@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QGridLayout>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSpacerItem>
 #include <QWindow>
 #include <QtMath>
 
@@ -91,11 +93,20 @@ protected:
 
     void showEvent(QShowEvent *event) override
     {
-        // Qt sizes the box for its text and a caption in its own title-bar font here.
-        QMessageBox::showEvent(event);
         QWidget *owner = boxWindow();
-        if (const int fit = captionFitWidth(windowTitle(), owner); fit > width())
-            setFixedWidth(fit);
+        // Qt sizes the box for its layout and for a caption in its own title-bar font, on
+        // showing it and again on later changes; a strut across the layout's bottom row
+        // keeps the width the caption needs through all of them.
+        if (const int fit = captionFitWidth(windowTitle(), owner); fit > 0 && !FCaptionFitted) {
+            if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
+                const QMargins around = grid->contentsMargins();
+                grid->addItem(new QSpacerItem(fit - around.left() - around.right(), 0,
+                                              QSizePolicy::Fixed, QSizePolicy::Minimum),
+                              grid->rowCount(), 0, 1, grid->columnCount());
+                FCaptionFitted = true;
+            }
+        }
+        QMessageBox::showEvent(event);
         // Qt centres a dialog on its parent; this box is centred on the work area of the
         // screen showing the main window.
         QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
@@ -122,6 +133,7 @@ private:
     }
 
     QPointer<QPushButton> FOk;
+    bool FCaptionFitted = false;
 };
 
 void showBox(QMessageBox::Icon icon, const QString &text)

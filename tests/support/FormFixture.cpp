@@ -2,7 +2,21 @@
 
 #include "controls/Application.h"
 
+#include <QGuiApplication>
 #include <QRegularExpression>
+
+namespace {
+
+// On Wayland a program has no say in which window is active: the compositor activates a
+// new window, and the window again when a box closes, in its own time.
+bool waitForActive(QWidget *window)
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return QTest::qWaitFor([window] { return window->isActiveWindow(); });
+    return QTest::qWaitForWindowActive(window);
+}
+
+} // namespace
 
 bool FormFixture::open()
 {
@@ -23,7 +37,7 @@ bool FormFixture::open()
         return false;
     form->show();
     form->activateWindow();
-    return QTest::qWaitForWindowExposed(form.get()) && QTest::qWaitForWindowActive(form.get());
+    return QTest::qWaitForWindowExposed(form.get()) && waitForActive(form.get());
 }
 
 void FormFixture::typeInto(QWidget *field, const QString &keys)
@@ -80,6 +94,6 @@ void FormFixture::save(const QString &nome, const QString &cpf, const QString &d
     }
     click(btnSalvar);
     // The box that answered gave the activation back; let it arrive.
-    if (!QTest::qWaitForWindowActive(form.get()))
+    if (!waitForActive(form.get()))
         QTest::qFail("the window did not become active again", __FILE__, __LINE__);
 }

@@ -80,10 +80,12 @@ void tst_Wayland::boxBelongsToTheWindowAndShowsItsCaption()
         QWindow *window = box->windowHandle();
         seen.transientParent = window->transientParent();
         seen.modality = window->modality();
-        // The title bar is made once the box is on screen; the watcher sees it shown.
-        QTRY_VERIFY(!window->frameMargins().isNull());
+        // The title bar is made once the box is on screen, and Qt sizes the box again on
+        // later changes: the width that counts is the one it keeps once drawn.
+        QTRY_VERIFY(window->isExposed() && !window->frameMargins().isNull());
+        BoxWatcher::drainEvents();
         seen.frame = window->frameMargins();
-        seen.width = box->width();
+        seen.width = window->width();
         seen.caption = window->title();
     };
     f.click(f.form->findChild<QPushButton *>(button));
