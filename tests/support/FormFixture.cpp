@@ -5,18 +5,12 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 
-namespace {
-
-// On Wayland a program has no say in which window is active: the compositor activates a
-// new window, and the window again when a box closes, in its own time.
 bool waitForActive(QWidget *window)
 {
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return QTest::qWaitFor([window] { return window->isActiveWindow(); });
     return QTest::qWaitForWindowActive(window);
 }
-
-} // namespace
 
 bool FormFixture::open()
 {
