@@ -5,10 +5,18 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 
+namespace {
+
+// Only the net for a window that never comes: the compositor of a loaded machine can take
+// seconds to show and activate one.
+constexpr int kNetMs = 30000;
+
+} // namespace
+
 bool waitForActive(QWidget *window)
 {
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return QTest::qWaitFor([window] { return window->isActiveWindow(); });
+        return QTest::qWaitFor([window] { return window->isActiveWindow(); }, kNetMs);
     return QTest::qWaitForWindowActive(window);
 }
 
@@ -31,7 +39,7 @@ bool FormFixture::open()
         return false;
     form->show();
     form->activateWindow();
-    return QTest::qWaitForWindowExposed(form.get()) && waitForActive(form.get());
+    return QTest::qWaitForWindowExposed(form.get(), kNetMs) && waitForActive(form.get());
 }
 
 void FormFixture::typeInto(QWidget *field, const QString &keys)
