@@ -24,7 +24,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own texts (the edits' context menus) in the user's language; the program runs
 # without them, in English, so they are recommended rather than required.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
-# Qt falls back to XWayland without it; not recommended, as it brings Qt Quick along.
+# On X11, and on a Wayland desktop that keeps XWayland (every GNOME one: Debian's mutter
+# depends on xwayland), the program runs on Qt's xcb platform, part of libqt6gui6 and so of
+# Depends. Only a compositor with no X server at all needs Qt's Wayland platform: an
+# unusual set-up, and the plugin brings Qt Quick and QML along (its compositor library
+# needs them), so it is suggested rather than recommended.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-wayland)
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(UNIX AND NOT APPLE AND NOT DPKG_SHLIBDEPS)

@@ -1,12 +1,12 @@
 #include "Application.h"
 
+#include "FrameCentring.h"
 #include "runtime/DateUtils.h"
 
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -23,14 +23,28 @@ namespace {
 // The program reads no command line, so the toolkit sees none either: Qt's own options
 // (-qwindowtitle, -qwindowgeometry, -reverse, -style, -platform...) would otherwise change
 // the window. Qt keeps referring to the count and the vector for the application's
-// life, hence the static storage.
+// life, hence the static storage. Its only argument is the platform list below.
 int programArgc = 1;
 char noName[] = "";
-char *programArgv[] = {noName, nullptr};
+char platformOption[] = "-platform";
+char xcbThenWayland[] = "xcb;wayland";
+char *programArgv[] = {noName, nullptr, nullptr, nullptr};
 
 int &programNameOnly(int argc, char **argv)
 {
     programArgv[0] = argc > 0 && argv[0] ? argv[0] : noName;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // Qt settles its platform while the QApplication base is being built, before this
+    // object's constructor body runs, so the choice can only be handed over here, with
+    // the arguments the base is built from.
+    if (!ToolkitPlatformChoice(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
+                               qgetenv("DISPLAY"))
+             .isEmpty()) {
+        programArgv[1] = platformOption;
+        programArgv[2] = xcbThenWayland;
+        programArgc = 3;
+    }
+#endif
     return programArgc;
 }
 
@@ -78,88 +92,6 @@ void TApplication::RegisterForm(QWidget *form)
         FMainForm = form;
 }
 
-namespace {
-
-// Under X11, centres the window's frame once the window manager has framed it (elsewhere
-// the frame is known before the window shows, and the first placement is final). The
-// frame comes with the mapping, and on a busy machine its size may be learnt only after
-// the window is on screen, with no event to say so: the placement is looked at again,
-// briefly, until the frame is known and the window centred by it, the user acts on the
-// window, or start-up has long settled.
-class FrameCentring : public QObject
-{
-public:
-    FrameCentring(QWidget *form, const QList<QRect> &desktop)
-        : QObject(form), FWindow(form->windowHandle()), FDesktop(desktop)
-    {
-        FWindow->installEventFilter(this);
-        FSettled.setSingleShot(true);
-        FSettled.setInterval(kSettleMs);
-        connect(&FSettled, &QTimer::timeout, this, &FrameCentring::finish);
-        FLookAgain.setInterval(kLookAgainMs);
-        connect(&FLookAgain, &QTimer::timeout, this, &FrameCentring::place);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::Expose:
-        case QEvent::Move:
-        case QEvent::Resize:
-            place();
-            break;
-        case QEvent::MouseButtonPress:
-        case QEvent::KeyPress:
-            finish();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    // Long past any start-up, even on a loaded machine; a window that never gets a frame
-    // (no window manager) is placed right from the start anyway.
-    static constexpr int kSettleMs = 5000;
-    static constexpr int kLookAgainMs = 50;
-
-    void place()
-    {
-        if (!FWindow->isExposed())
-            return;
-        if (!FSettled.isActive()) {
-            FSettled.start();
-            FLookAgain.start();
-        }
-        if (FWindow->windowStates() != Qt::WindowNoState) {
-            finish();
-            return;
-        }
-        const QPoint where = DesktopCenteredPosition(FWindow->frameGeometry().size(), FDesktop);
-        if (where != FWindow->framePosition())
-            FWindow->setFramePosition(where);
-        else if (!FWindow->frameMargins().isNull())
-            finish();
-    }
-
-    void finish()
-    {
-        FWindow->removeEventFilter(this);
-        FSettled.stop();
-        FLookAgain.stop();
-        deleteLater();
-    }
-
-    QWindow *FWindow;
-    QList<QRect> FDesktop;
-    QTimer FSettled;
-    QTimer FLookAgain;
-};
-
-} // namespace
-
 int TApplication::Run()
 {
     QWidget *form = FMainForm;
@@ -177,8 +109,12 @@ int TApplication::Run()
     const bool framedWhenMapped = QGuiApplication::platformName() == QLatin1String("xcb");
     const QSize outer = framedWhenMapped ? form->size() : form->frameGeometry().size();
     form->move(DesktopCenteredPosition(outer, desktop));
-    if (framedWhenMapped)
-        new FrameCentring(form, desktop);
+    if (framedWhenMapped) {
+        QRect whole;
+        for (const QRect &screen : desktop)
+            whole |= screen;
+        new FrameCentring(form, whole);
+    }
     const Qt::WindowStates state = WindowStateForShowCommand(LaunchShowCommand());
     if (state & Qt::WindowMaximized)
         form->showMaximized();
@@ -187,6 +123,18 @@ int TApplication::Run()
     else
         form->show();
     return exec();
+}
+
+QByteArray ToolkitPlatformChoice(const QByteArray &chosen, const QByteArray &waylandDisplay,
+                                 const QByteArray &display)
+{
+    // Wayland lets a program neither place its windows nor have them framed by the
+    // compositor (GNOME's draws no frames for Wayland windows); on XWayland the window is
+    // centred, its boxes stand on the work area, and both get the desktop's own frame.
+    // Should that X server be gone, the program still starts, on Wayland.
+    if (chosen.isEmpty() && !waylandDisplay.isEmpty() && !display.isEmpty())
+        return QByteArrayLiteral("xcb;wayland");
+    return {};
 }
 
 QString ApplicationTitleFromFileName(const QString &path)

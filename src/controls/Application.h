@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QTranslator>
@@ -63,6 +64,13 @@ private:
     QPointer<QWidget> FMainForm;
     std::vector<std::unique_ptr<QWidget>> FForms;
 };
+
+// The platform list the toolkit is given on a Linux desktop, from QT_QPA_PLATFORM,
+// WAYLAND_DISPLAY and DISPLAY: on a Wayland session that keeps an X server, X11 first and
+// Wayland if that server cannot be reached; empty where Qt's own choice stands (always
+// when the user chose a platform).
+QByteArray ToolkitPlatformChoice(const QByteArray &chosen, const QByteArray &waylandDisplay,
+                                 const QByteArray &display);
 
 // The default title: the file name without its directory, cut at its first ".", the
 // first character kept and every other one in lower case.

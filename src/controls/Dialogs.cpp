@@ -1,6 +1,10 @@
 #include "Dialogs.h"
 
+#include "FrameCentring.h"
+
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QGridLayout>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -8,6 +12,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSpacerItem>
+#include <QWindow>
+#include <QtMath>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -28,6 +37,34 @@ QWidget *boxWindow()
 {
     const TBoxOwner *owner = boxOwner();
     return owner ? owner->BoxWindow() : nullptr;
+}
+
+// Where Qt draws the title bars itself (Wayland without the compositor's decorations),
+// its title bar (the "bradient" decoration of Qt 6.4) centres the caption on the whole
+// width and cuts it where the window icon ends on the left (3 + 5 + 22 + 5 pixels from
+// the edge) and where the minimise button begins on the right (three 18-pixel buttons 5
+// apart, 8 from the edge, and 5 more before the caption): 77 pixels, the wider side. The
+// caption is set in the application's font at 14 pixels, but centred, on its first paint,
+// by its width in the application's font as it is; the width below holds it whole in both.
+// Returns the smallest width of the box's client area for that, or 0 where the title bar
+// is not Qt's.
+int captionFitWidth(const QString &caption, const QWidget *form)
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || !form ||
+        !form->windowHandle())
+        return 0;
+    // The box's own title bar is made only once it is shown; the main window's, made by
+    // the same plugin, tells whether there is one and how wide its sides are.
+    const QMargins frame = form->windowHandle()->frameMargins();
+    if (frame.top() <= 0)
+        return 0;
+    constexpr int kCutSide = 77;
+    QFont titleFont = QGuiApplication::font();
+    titleFont.setPixelSize(14);
+    const qreal drawn = QFontMetricsF(titleFont).horizontalAdvance(caption);
+    const qreal centredBy = QFontMetricsF(QGuiApplication::font()).horizontalAdvance(caption);
+    const qreal outer = 2 * kCutSide + drawn + std::max<qreal>(0, drawn - centredBy);
+    return qCeil(outer) + 1 - frame.left() - frame.right();
 }
 
 class TMessageBox : public QMessageBox
@@ -59,16 +96,32 @@ protected:
 
     void showEvent(QShowEvent *event) override
     {
+        QWidget *owner = boxWindow();
+        // Qt sizes the box for its layout and for a caption in its own title-bar font, on
+        // showing it and again on later changes; a strut across the layout's bottom row
+        // keeps the width the caption needs through all of them.
+        if (const int fit = captionFitWidth(windowTitle(), owner); fit > 0 && !FCaptionFitted) {
+            if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
+                const QMargins around = grid->contentsMargins();
+                grid->addItem(new QSpacerItem(fit - around.left() - around.right(), 0,
+                                              QSizePolicy::Fixed, QSizePolicy::Minimum),
+                              grid->rowCount(), 0, 1, grid->columnCount());
+                FCaptionFitted = true;
+            }
+        }
         QMessageBox::showEvent(event);
         // Qt centres a dialog on its parent; this box is centred on the work area of the
         // screen showing the main window.
-        QWidget *form = boxWindow();
-        QScreen *screen = form ? form->screen() : QGuiApplication::primaryScreen();
+        QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
         if (!screen)
             return;
+        const QRect area = screen->availableGeometry();
         QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter(area.center());
         move(frame.topLeft());
+        // Under X11 the frame is known only once the box is mapped.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            new FrameCentring(this, area);
         // Where no window manager hands the keyboard to a new window, Enter and Esc would
         // otherwise go nowhere.
         activateWindow();
@@ -83,6 +136,7 @@ private:
     }
 
     QPointer<QPushButton> FOk;
+    bool FCaptionFitted = false;
 };
 
 void showBox(QMessageBox::Icon icon, const QString &text)

@@ -1,4 +1,5 @@
 #include "controls/ListView.h"
+#include "support/FormFixture.h"
 #include "support/TestMain.h"
 #include "uMain.h"
 
@@ -127,7 +128,7 @@ void tst_Accessible::accessibleTable()
     window.resize(400, 300);
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(waitForActive(&window));
     before->setFocus();
 
     heard.clear();

@@ -449,6 +449,11 @@ void tst_SelectRemove::regressionLoadedCpfCutToTheTypingLimit()
     f.clickRow(0);
     QCOMPARE(f.eCPF->text(), loaded);
 
+    if (QTest::currentDataTag() == QLatin1String("pasted over the whole text, the limit holds") &&
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        QSKIP("on Wayland the clipboard goes through the compositor, and under mutter a paste "
+              "of what the program itself has just copied comes back empty now and then; "
+              "the limit on a paste is checked on the other platforms");
     QGuiApplication::clipboard()->setText(QStringLiteral("987654321098765"));
     if (!keys.isEmpty()) {
         f.click(f.eCPF);

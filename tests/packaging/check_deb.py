@@ -83,6 +83,15 @@ class DebianPackage(unittest.TestCase):
         recommends = [d.split()[0] for d in self.field("Recommends").split(",")]
         self.assertIn("qt6-translations-l10n", recommends)
 
+    def test_wayland_platform_suggested_not_required(self):
+        # The X11 platform comes with libqt6gui6; Qt's Wayland one is needed only where
+        # there is no X server, so it is suggested, and no stronger.
+        fields = {name: [d.split()[0] for d in self.field(name).split(",") if d.strip()]
+                  for name in ("Depends", "Recommends", "Suggests")}
+        self.assertIn("libqt6gui6", fields["Depends"])
+        self.assertIn("qt6-wayland", fields["Suggests"])
+        self.assertNotIn("qt6-wayland", fields["Depends"] + fields["Recommends"])
+
     def test_holds_exactly_the_program_and_its_desktop_files(self):
         files = []
         for top, _, names in os.walk(self.root):

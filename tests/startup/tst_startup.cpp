@@ -29,6 +29,8 @@ private Q_SLOTS:
     void showCommandToWindowState();
     void desktopCentre_data();
     void desktopCentre();
+    void platformChoice_data();
+    void platformChoice();
     void runShowsMainFormCentredOnTheDesktop();
     void programIgnoresItsCommandLine_data();
     void programIgnoresItsCommandLine();
@@ -75,6 +77,35 @@ void tst_Startup::desktopCentre()
     QFETCH(QList<QRect>, screens);
     QFETCH(QPoint, topLeft);
     QCOMPARE(DesktopCenteredPosition(QSize(673, 199), screens), topLeft);
+}
+
+void tst_Startup::platformChoice_data()
+{
+    QTest::addColumn<QByteArray>("chosen"); // QT_QPA_PLATFORM
+    QTest::addColumn<QByteArray>("waylandDisplay");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("platforms"); // empty: Qt's own choice
+    QTest::newRow("X11 session") << QByteArray() << QByteArray() << QByteArray(":0")
+                                 << QByteArray();
+    QTest::newRow("Wayland with XWayland")
+        << QByteArray() << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("xcb;wayland");
+    QTest::newRow("Wayland alone")
+        << QByteArray() << QByteArray("wayland-0") << QByteArray() << QByteArray();
+    QTest::newRow("Wayland with XWayland, user chose wayland")
+        << QByteArray("wayland") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray();
+    QTest::newRow("Wayland with XWayland, user chose offscreen")
+        << QByteArray("offscreen") << QByteArray("wayland-0") << QByteArray(":1") << QByteArray();
+    QTest::newRow("no display server")
+        << QByteArray() << QByteArray() << QByteArray() << QByteArray();
+}
+
+void tst_Startup::platformChoice()
+{
+    QFETCH(QByteArray, chosen);
+    QFETCH(QByteArray, waylandDisplay);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, platforms);
+    QCOMPARE(ToolkitPlatformChoice(chosen, waylandDisplay, display), platforms);
 }
 
 // The desktop a window on this screen is centred on: the screens that share its

@@ -2,7 +2,23 @@
 
 #include "controls/Application.h"
 
+#include <QGuiApplication>
 #include <QRegularExpression>
+
+namespace {
+
+// Only the net for a window that never comes: the compositor of a loaded machine can take
+// seconds to show and activate one.
+constexpr int kNetMs = 30000;
+
+} // namespace
+
+bool waitForActive(QWidget *window)
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return QTest::qWaitFor([window] { return window->isActiveWindow(); }, kNetMs);
+    return QTest::qWaitForWindowActive(window);
+}
 
 bool FormFixture::open()
 {
@@ -23,7 +39,7 @@ bool FormFixture::open()
         return false;
     form->show();
     form->activateWindow();
-    return QTest::qWaitForWindowExposed(form.get()) && QTest::qWaitForWindowActive(form.get());
+    return QTest::qWaitForWindowExposed(form.get(), kNetMs) && waitForActive(form.get());
 }
 
 void FormFixture::typeInto(QWidget *field, const QString &keys)
@@ -80,6 +96,6 @@ void FormFixture::save(const QString &nome, const QString &cpf, const QString &d
     }
     click(btnSalvar);
     // The box that answered gave the activation back; let it arrive.
-    if (!QTest::qWaitForWindowActive(form.get()))
+    if (!waitForActive(form.get()))
         QTest::qFail("the window did not become active again", __FILE__, __LINE__);
 }

@@ -13,6 +13,11 @@
 
 #include <memory>
 
+// Waits until the window is active. On Wayland a program has no say in which window is
+// active: the compositor activates a new window, and the window again when a box
+// closes, in its own time.
+bool waitForActive(QWidget *window);
+
 // A fresh main window per test, shown and active, with its controls found by the
 // names the program gives them.
 struct FormFixture
