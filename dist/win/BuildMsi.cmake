@@ -107,7 +107,7 @@ endforeach()
 
 get_filename_component(out_dir "${OUTPUT}" DIRECTORY)
 file(MAKE_DIRECTORY "${out_dir}")
-get_filename_component(out_name "${OUTPUT}" NAME_WE)
+get_filename_component(out_name "${OUTPUT}" NAME_WLE)
 set(files_wxs "${out_dir}/${out_name}.Files.wxs")
 file(WRITE "${files_wxs}"
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
