@@ -7,7 +7,7 @@
 # upgrade code, the publisher and the project's version; VERSION and OUTPUT stand in
 # for the last two when given (scripts/windows.sh builds a newer version of the same
 # files to try an upgrade). Every file of the folder is listed into Files.wxs beside
-# OUTPUT, so the package holds exactly what the folder holds.
+# OUTPUT (<name>.Files.wxs), so the package holds exactly what the folder holds.
 cmake_minimum_required(VERSION 3.25)
 
 include(${SETTINGS})
