@@ -26,9 +26,14 @@ INSTALL_FOLDER = "Tarvi Quenda"
 ONLY_DETECT, MIN_INCLUSIVE, MAX_INCLUSIVE = 0x2, 0x100, 0x200
 
 
+# msitools write the Icon table's files into the folder they run in, so they run in
+# one of their own.
+SCRATCH = tempfile.TemporaryDirectory()
+
+
 def msiinfo(*arguments):
     return subprocess.run(["msiinfo", *arguments], check=True, capture_output=True,
-                          text=True).stdout
+                          text=True, cwd=SCRATCH.name).stdout
 
 
 def table(name):
@@ -112,7 +117,7 @@ class MsiTables(unittest.TestCase):
     def test_icon_is_the_programs(self):
         for name in {row["Name"] for row in table("Icon")}:
             data = subprocess.run(["msiinfo", "extract", MSI, "Icon." + name], check=True,
-                                  capture_output=True).stdout
+                                  capture_output=True, cwd=SCRATCH.name).stdout
             with open(ICO, "rb") as f:
                 self.assertEqual(data, f.read(), name)
 
@@ -152,7 +157,8 @@ class MsiTables(unittest.TestCase):
 
     def test_files_are_exactly_the_deployed_folder(self):
         with tempfile.TemporaryDirectory() as scratch:
-            subprocess.run(["msiextract", "-C", scratch, MSI], check=True, capture_output=True)
+            subprocess.run(["msiextract", "-C", scratch, MSI], check=True, capture_output=True,
+                           cwd=SCRATCH.name)
             self.assertEqual(os.listdir(scratch), [INSTALL_FOLDER])
             extracted = os.path.join(scratch, INSTALL_FOLDER)
             self.assertEqual(list_files(extracted), list_files(FOLDER))
@@ -169,4 +175,5 @@ def list_files(top):
 
 if __name__ == "__main__":
     MSI, FOLDER, ICO, VERSION, UPGRADE_CODE, MANUFACTURER = sys.argv[1:7]
+    MSI, FOLDER, ICO = (os.path.abspath(p) for p in (MSI, FOLDER, ICO))
     unittest.main(argv=sys.argv[:1], verbosity=2)
