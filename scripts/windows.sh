@@ -6,6 +6,9 @@
 #   - the deployed folder needs nothing but Windows' own DLLs;
 #   - the program starts from that folder: caption, 673 x 199 client area, centred;
 #     the show command of `start /max` and `start /min`;
+#   - the MSI and the zip of that folder: the MSI's tables read back; installed, started
+#     from its Start menu shortcut, installed again, replaced by a newer version, kept
+#     against an older one and removed, leaving the prefix as it was;
 #   - the suite's tests, on the windows platform (those that cannot run there are listed).
 # Ends with the summary line "N passed, N failed". Needs root (or sudo) for packages.
 set -euo pipefail
@@ -21,7 +24,7 @@ fi
 
 packages=(wine64 xvfb xauth openbox python3-pefile g++-mingw-w64-x86-64-posix mingw-w64-tools
           binutils-mingw-w64-x86-64 cmake ninja-build qt6-base-dev qt6-base-dev-tools
-          qt6-translations-l10n)
+          qt6-translations-l10n msitools wixl)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -46,6 +49,7 @@ check() { # check <name> <command...>
         failed=$((failed + 1))
     fi
 }
+field() { sed -n "s/^$1=//p" <<<"$2"; }
 
 # --- build -------------------------------------------------------------------------
 build=$root/build/windows-mingw
@@ -89,14 +93,57 @@ check "the deployed folder needs only Windows' own DLLs" bare_windows_ok
 check "the deployed folder has Qt's texts in Portuguese, and qt.conf to find them" \
     test -f "$deploy/translations/qtbase_pt_BR.qm" -a -f "$deploy/qt.conf"
 
+# --- the installer and the zip ------------------------------------------------------
+t=$SECONDS
+cmake --build --preset windows-mingw --target tarvi_msi tarvi_zip >/dev/null
+package_info=$(cat "$build/windows-packages.txt")
+msi=$(field msi "$package_info")
+zip=$(field zip "$package_info")
+version=$(field version "$package_info")
+upgrade_code=$(field upgrade_code "$package_info")
+# A rebuilt package of the same version, and one of the same files marked newer, for
+# the installer's trials under Wine below.
+trials=$build/package-trials
+rm -rf "$trials"
+build_msi() { # build_msi <version> <file.msi>
+    cmake -D "SETTINGS=$(field msi_settings "$package_info")" -D "VERSION=$1" -D "OUTPUT=$2" \
+        -P "$(field build_msi "$package_info")" >/dev/null
+}
+rebuilt_msi=$trials/rebuilt/$(basename "$msi")
+newer_version=$(awk -F. '{ printf "%d.%d.%d", $1, $2, $3 + 1 }' <<<"$version")
+newer_msi=$trials/Tarvi_Quenda-$newer_version-x64.msi
+build_msi "$version" "$rebuilt_msi"
+build_msi "$newer_version" "$newer_msi"
+msi_property() { msiinfo export "$1" Property | tr -d '\r' | sed -n "s/^$2\t//p"; }
+product_code=$(msi_property "$msi" ProductCode)
+echo "windows.sh: packages built in $((SECONDS - t)) s: $(basename "$msi") $(stat -c %s "$msi") bytes," \
+    "$(basename "$zip") $(stat -c %s "$zip") bytes (the folder: $(du -sb "$deploy" | cut -f1) bytes)"
+for name in ProductName ProductVersion Manufacturer ProductCode UpgradeCode ALLUSERS ARPNOMODIFY; do
+    echo "    $name=$(msi_property "$msi" $name)"
+done
+msiinfo export "$msi" Shortcut | tr -d '\r' | sed -n '4,$p' | tr '\t' '|' | sed 's/^/    Shortcut: /'
+msiinfo suminfo "$msi" | grep -E '^(Template|Revision number)' | sed 's/^/    /'
+check "the MSI's tables read back: product, version, codes, upgrade, shortcut, files" \
+    env PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/packaging/check_msi.py "$msi" "$deploy" \
+    "$build/resources/Tarvi_Quenda.ico" "$version" "$upgrade_code" \
+    "$(field manufacturer "$package_info")"
+check "a rebuilt package of $version is the same product" \
+    test "$(msi_property "$rebuilt_msi" ProductCode)" = "$product_code"
+check "the package marked $newer_version is another product of the same upgrade code" \
+    bash -c '[ "$1" != "$2" ] && [ "$3" = "$4" ]' _ "$(msi_property "$newer_msi" ProductCode)" \
+    "$product_code" "$(msi_property "$newer_msi" UpgradeCode)" "$(msi_property "$msi" UpgradeCode)"
+check "the zip holds exactly the deployed folder, in one folder \"Tarvi Quenda\"" \
+    env PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/packaging/check_zip.py "$zip" "$deploy"
+
 # --- Wine on Xvfb, in a fresh prefix ------------------------------------------------
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d /tmp/tarvi-wine.XXXXXX)
 export WINEDEBUG=-all WINEARCH=win64
-# No Mono or Gecko: nothing here needs .NET or HTML, and their installers would ask.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko: nothing here needs .NET or HTML, and their installers would ask. No
+# menu builder: it would copy the installer's shortcut into this machine's own menus.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 display=""
 for n in $(seq 90 140); do
     if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=$n; break; fi
@@ -134,12 +181,18 @@ echo "windows.sh: fresh Wine prefix made in $((SECONDS - t)) s (Xvfb :$display, 
 # Qt puts every executable of the build at its top.
 wincheck=$build/tarvi_wincheck.exe
 program="Z:$(tr / '\\' <<<"$deploy/Tarvi_Quenda.exe")"
-look_at_program() { # look_at_program start [/max | /min] | look_at_program launch <show>
+look_at_program() { # look_at_program start [/max | /min] | launch <show> | shortcut <file.lnk>
     local how=$1 pid=""
     shift
     if [ "$how" = start ]; then
         (cd "$deploy" && env -u WINEPATH "$wine" start /wait "$@" /unix "$deploy/Tarvi_Quenda.exe") \
             >/dev/null 2>&1 &
+        pid=$!
+        env -u WINEPATH "$wine" "$wincheck" --close "Tarvi - Quenda" 30000 | tr -d '\r' || true
+    elif [ "$how" = shortcut ]; then
+        # As the shell opens it: the link is resolved, and its target started in its
+        # working folder.
+        env -u WINEPATH "$wine" start /unix "$1" >/dev/null 2>&1 &
         pid=$!
         env -u WINEPATH "$wine" "$wincheck" --close "Tarvi - Quenda" 30000 | tr -d '\r' || true
     else
@@ -153,7 +206,6 @@ look_at_program() { # look_at_program start [/max | /min] | look_at_program laun
         sleep 0.1
     done
 }
-field() { sed -n "s/^$1=//p" <<<"$2"; }
 
 seen=$(look_at_program start)
 echo "$seen" | sed 's/^/    /'
@@ -180,6 +232,176 @@ check "started minimised without activation, it shows minimised" \
     test "$(field state "$seen")" = minimized
 seen=$(look_at_program start /min)
 echo "    start /min of Wine (SW_SHOWMINIMIZED, minimised and active): $(field state "$seen")"
+
+# --- the installer under Wine --------------------------------------------------------
+# As a user or an office's administrator would: installed silently, started from its
+# shortcut, installed again, replaced by a newer version, kept against an older one,
+# and removed, with the prefix compared before and after.
+t=$SECONDS
+msi_runs=0
+run_msiexec() { # run_msiexec </i | /x> <file.msi>: msiexec's exit status, its log in $msi_log
+    msi_runs=$((msi_runs + 1))
+    msi_log=$trials/msiexec-$msi_runs${1#/}.log
+    # Wine hands on the low 8 bits of the status: Windows Installer's 1603 comes out as 67.
+    "$wine" msiexec "$1" "Z:$(tr / '\\' <<<"$2")" /qn /l*v "Z:$(tr / '\\' <<<"$msi_log")" \
+        >/dev/null 2>&1
+}
+exit_code_name() { # the status as msiexec gave it, and where its log is when it failed
+    case $1 in
+        0) echo 0 ;;
+        67) echo "67 (1603 & 0xff; log $msi_log)" ;;
+        *) echo "$1 (log $msi_log)" ;;
+    esac
+}
+# The prefix's files, but for Windows Installer's own cache of the packages it installed
+# (C:\windows\Installer), which it keeps.
+prefix_files() {
+    (cd "$WINEPREFIX" && find . -path ./drive_c/windows/Installer -prune -o -print) | LC_ALL=C sort
+}
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+uninstall_part() { "$wine" reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' | LC_ALL=C sort; }
+# Every key of the registry, from the files Wine saves it in once it has ended.
+registry_keys() {
+    "$wineserver" -w
+    {
+        grep -a '^\[' "$WINEPREFIX/system.reg" | sed 's/^\[/HKLM\\\\/'
+        grep -a '^\[' "$WINEPREFIX/user.reg" | sed 's/^\[/HKCU\\\\/'
+    } | sed 's/\] [0-9]*$//;s/\\\\/\\/g' | LC_ALL=C sort
+}
+# "<product code> <version>", a line for each installation of the program.
+installations() {
+    "$wine" reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' | awk -F'    ' '
+        /^HKEY/ { n = split($0, parts, "\\"); key = parts[n] }
+        $2 == "DisplayName" && $4 == "Tarvi - Quenda" { ours[key] = 1 }
+        $2 == "DisplayVersion" { version[key] = $4 }
+        END { for (k in ours) print k, version[k] }' | LC_ALL=C sort
+}
+# What Windows Installer keeps of its own record of a product, and Wine of its own, are
+# theirs; anything else the installer left or wrote in the registry would be ours.
+not_windows_own() {
+    grep -v -e '^HKLM\\Software\\Classes\\Installer\(\\\|$\)' \
+        -e '^HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Installer\(\\\|$\)' \
+        -e '^HKCU\\Software\\Wine\(\\\|$\)' || true
+}
+same_list() { # same_list <what> <before> <after>: the lists alike; prints what differs
+    local line
+    while IFS= read -r line; do
+        case $line in
+            "< "?*) printf '    %s, gone: %s\n' "$1" "${line#< }" ;;
+            "> "?*) printf '    %s, new: %s\n' "$1" "${line#> }" ;;
+        esac
+    done < <(diff <(echo "$2") <(echo "$3") || true)
+    [ "$2" = "$3" ]
+}
+install_dir="./drive_c/Program Files/Tarvi Quenda"
+
+files_before=$(prefix_files)
+uninstall_before=$(uninstall_part)
+keys_before=$(registry_keys)
+
+rc=0
+run_msiexec /i "$msi" || rc=$?
+echo "    msiexec /i $(basename "$msi") /qn: exit code $(exit_code_name $rc)"
+check "msiexec /i ... /qn installs it (exit code 0)" test "$rc" -eq 0
+files_installed=$(prefix_files)
+added=$(comm -13 <(echo "$files_before") <(echo "$files_installed"))
+shortcut=$(grep '\.lnk$' <<<"$added" || true)
+installed_as_deployed() {
+    local expected
+    expected=$( (echo "$install_dir"
+        cd "$deploy" && find . -mindepth 1 | sed "s|^\\.|$install_dir|") | LC_ALL=C sort)
+    same_list "file" "$expected" "$(grep -v '\.lnk$' <<<"$added" || true)" &&
+        same_list "file" "" "$(comm -23 <(echo "$files_before") <(echo "$files_installed"))" &&
+        diff -r "$deploy" "$WINEPREFIX/$install_dir"
+}
+check "every file of the deployed folder installed, byte for byte, and nothing else but the shortcut" \
+    installed_as_deployed
+echo "    shortcut: ${shortcut:-none}"
+shortcut_ok() {
+    [ "$(grep -c . <<<"$shortcut")" -eq 1 ] &&
+        env PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/packaging/check_shortcut.py \
+            "$WINEPREFIX/$shortcut" "$WINEPREFIX" "$deploy" "$build/resources/Tarvi_Quenda.ico" 2>&1 |
+        sed 's/^/    /'
+    return "${PIPESTATUS[0]}"
+}
+check "one Start menu shortcut \"Tarvi - Quenda\", to the installed program, with its icon" shortcut_ok
+keys_installed=$(registry_keys)
+written=$(comm -13 <(echo "$keys_before") <(echo "$keys_installed"))
+echo "    registry keys the install added: $(grep -c . <<<"$written"), of which under Uninstall: $(grep -c '\\Uninstall\\' <<<"$written" || true)"
+check "nothing written in the registry but Windows Installer's own record of it" \
+    same_list "key" "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product_code" \
+    "$(not_windows_own <<<"$written")"
+
+seen=$(look_at_program shortcut "$WINEPREFIX/$shortcut")
+echo "$seen" | grep -E '^(found|program|client|state)=' | sed 's/^/    from the shortcut: /'
+check "started from the shortcut: the installed program, caption \"Tarvi - Quenda\", client area 673 x 199" \
+    test "$(field program "$seen")|$(field client "$seen")" = \
+    'C:\Program Files\Tarvi Quenda\Tarvi_Quenda.exe|673x199'
+
+entry=$("$wine" reg query "$uninstall_key\\$product_code" 2>/dev/null | tr -d '\r')
+value() { awk -F'    ' -v name="$1" '$2 == name { print $4 }' <<<"$entry"; }
+echo "    $uninstall_key\\$product_code:"
+for name in DisplayName DisplayVersion Publisher NoModify UninstallString; do
+    echo "        $name=$(value $name)"
+done
+packed_code() { # the form Windows Installer files a product under in the registry
+    local g=${1//[\{\}-]/} out i
+    out=$(rev <<<"${g:0:8}")$(rev <<<"${g:8:4}")$(rev <<<"${g:12:4}")
+    for i in 16 18 20 22 24 26 28 30; do out+=${g:i+1:1}${g:i:1}; done
+    echo "$out"
+}
+product_icon=$("$wine" reg query "HKLM\\Software\\Classes\\Installer\\Products\\$(packed_code "$product_code")" \
+    /v ProductIcon 2>/dev/null | tr -d '\r' | awk -F'    ' '$2 == "ProductIcon" { print $4 }')
+echo "        the icon installed programs show (ProductIcon): $product_icon"
+icon_file="$WINEPREFIX/drive_c/$(tr '\\' / <<<"${product_icon#C:\\}")"
+check "the uninstall entry: \"Tarvi - Quenda\", version $version, publisher, no modify, the icon" \
+    bash -c '[ "$1" = "$2" ] && [ -n "$3" ] && cmp -s "$4" "$5"' _ \
+    "$(installations)|$(value DisplayName)|$(value DisplayVersion)|$(value NoModify)" \
+    "$product_code $version|Tarvi - Quenda|$version|0x1" "$(value Publisher)" \
+    "$icon_file" "$build/resources/Tarvi_Quenda.ico"
+
+rc=0
+run_msiexec /i "$msi" || rc=$?
+echo "    the same package again: exit code $(exit_code_name $rc); installed: $(installations | paste -sd ' ')"
+check "the same package again leaves one installation, as it was" \
+    bash -c '[ "$1" = 0 ] && [ "$2" = "$3" ] && [ "$4" = "$5" ]' _ "$rc" \
+    "$(installations)" "$product_code $version" "$(prefix_files)" "$files_installed"
+rc=0
+run_msiexec /i "$rebuilt_msi" || rc=$?
+echo "    a rebuilt package of $version: exit code $(exit_code_name $rc); installed: $(installations | paste -sd ' ')"
+check "a rebuilt package of the same version installs no second copy" \
+    bash -c '[ "$1" = "$2" ] && [ "$3" = "$4" ]' _ \
+    "$(installations)" "$product_code $version" "$(prefix_files)" "$files_installed"
+
+newer_code=$(msi_property "$newer_msi" ProductCode)
+rc=0
+run_msiexec /i "$newer_msi" || rc=$?
+echo "    $(basename "$newer_msi") over $version: exit code $(exit_code_name $rc); installed: $(installations | paste -sd ' ')"
+check "$newer_version installed over $version leaves one installation, of $newer_version, in the same files" \
+    bash -c '[ "$1" = 0 ] && [ "$2" = "$3" ] && [ "$4" = "$5" ]' _ "$rc" \
+    "$(installations)" "$newer_code $newer_version" "$(prefix_files)" "$files_installed"
+rc=0
+run_msiexec /i "$msi" || rc=$?
+echo "    $(basename "$msi") over $newer_version: exit code $(exit_code_name $rc); installed: $(installations | paste -sd ' ')"
+check "$version refused over $newer_version, which stays" \
+    bash -c '[ "$1" != 0 ] && [ "$2" = "$3" ] && [ "$4" = "$5" ]' _ "$rc" \
+    "$(installations)" "$newer_code $newer_version" "$(prefix_files)" "$files_installed"
+
+rc=0
+run_msiexec /x "$newer_msi" || rc=$?
+echo "    msiexec /x $(basename "$newer_msi") /qn: exit code $(exit_code_name $rc)"
+check "msiexec /x ... /qn removes it (exit code 0)" test "$rc" -eq 0
+check "the prefix's files as before the install (C:\\windows\\Installer aside)" \
+    same_list "file" "$files_before" "$(prefix_files)"
+check "the Uninstall part of the registry as before the install" \
+    same_list "$uninstall_key" "$uninstall_before" "$(uninstall_part)"
+keys_left=$(comm -13 <(echo "$keys_before") <(registry_keys))
+if [ -n "$keys_left" ]; then
+    echo "    registry keys left, all Windows Installer's or Wine's own:"
+    sed 's/^/        /' <<<"$keys_left"
+fi
+check "no registry key of the program's left" same_list "key" "" "$(not_windows_own <<<"$keys_left")"
+echo "windows.sh: the installer's trials under Wine took $((SECONDS - t)) s"
 
 # --- the suite under Wine -------------------------------------------------------------
 echo "windows.sh: tests of the suite that do not run on Windows:"

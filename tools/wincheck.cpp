@@ -1,6 +1,7 @@
 // Looks at a running program's window from outside, as Windows sees it, for the checks
 // of scripts/windows.sh: waits for a top-level window with the given caption and prints
-// its client size, outer rectangle, show state, and where it stands on the desktop.
+// the program it belongs to, its client size, outer rectangle, show state, and where it
+// stands on the desktop.
 //
 //   tarvi_wincheck [--launch <show-command> <program.exe>] [--close] <caption> [timeout-ms]
 //
@@ -52,6 +53,31 @@ static std::wstring wide(const char *text)
     MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), size);
     out.resize(out.size() - 1);
     return out;
+}
+
+static std::string narrow(const wchar_t *text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+    out.resize(out.size() - 1);
+    return out;
+}
+
+// The file the window's process was started from, so that a check can tell which copy
+// of the program it is looking at.
+static std::string programOf(HWND hwnd)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process)
+        return {};
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    const bool ok = QueryFullProcessImageNameW(process, 0, path, &size);
+    CloseHandle(process);
+    return ok ? narrow(path) : std::string();
 }
 
 static bool launch(int showCommand, const char *program)
@@ -110,6 +136,7 @@ int main(int argc, char **argv)
     }
     const HWND hwnd = search.found;
     std::printf("found=yes\nwaited_ms=%lu\n", GetTickCount() - start);
+    std::printf("program=%s\n", programOf(hwnd).c_str());
 
     RECT client{};
     GetClientRect(hwnd, &client);
