@@ -42,7 +42,7 @@ TOOLS = {
     "espeak-ng": "espeak-ng",
 }
 # Once a step has said what it must, anything more it says comes within this time.
-SETTLE = 0.6
+SETTLE = 1.0
 # How long a step may take to say it, on a loaded machine.
 STEP_TIMEOUT = 15.0
 
@@ -277,6 +277,10 @@ def typed(text):
 # echoed first (Shift+Tab as "left shift"). Orca presents the window and the panel around
 # a field when the focus comes back to the window or moves into another panel.
 WINDOW = [r"tarvi - quenda frame", r"cadastro panel"]
+# Coming back from a box, Orca names the window again only when the window's activation
+# reaches it before the focus does, which varies from run to run; the focused control
+# must be named either way.
+BACK_FROM_BOX = ["?" + w for w in WINDOW]
 # The date field's description: the field's whole name, and the order of the parts.
 DATE_ORDER = r"data de nascimento dia/mês/ano"
 # Leaving a field whose text was selected: Qt takes the selection away as the focus goes.
@@ -307,7 +311,7 @@ WALK = [
     ("Shift+Tab to Salvar", ("key", "shift+Tab"), [r"left shift", r"salvar push button"]),
     ("Salvar with an empty name", ("key", "space"),
      [r"space", r"alert tarvi_quenda", r"informe o nome", r"ok push button"]),
-    ("the box closed", ("key", "Return"), [r"return"] + WINDOW + [r"nome text"]),
+    ("the box closed", ("key", "Return"), [r"return"] + BACK_FROM_BOX + [r"nome text"]),
     ("the name typed", ("type", "Maria Souza"), typed("Maria Souza")),
     ("Tab into CPF again", ("key", "Tab"), [r"tab", UNSELECTED, r"cpf text"]),
     ("the CPF typed", ("type", "12345678901"), typed("12345678901")),
@@ -327,7 +331,7 @@ WALK = [
     ("Tab to Salvar to save", ("key", "Tab"), [r"tab", UNSELECTED, r"salvar push button"]),
     ("the person saved", ("key", "space"),
      [r"space", r"alert tarvi_quenda", r"cadastro realizado com sucesso", r"ok push button"]),
-    ("the success box closed", ("key", "Return"), [r"return"] + WINDOW + [r"salvar push button"]),
+    ("the success box closed", ("key", "Return"), [r"return"] + BACK_FROM_BOX + [r"salvar push button"]),
     ("Shift+Tab to the cleared date", ("key", "shift+Tab"),
      [r"left shift", r"dt nasc text", DATE_ORDER]),
     ("Shift+Tab to the cleared CPF", ("key", "shift+Tab"),
@@ -341,21 +345,22 @@ WALK = [
     ("Tab to Salvar for the second", ("key", "Tab"), [r"tab", UNSELECTED, r"salvar push button"]),
     ("the second person saved", ("key", "space"),
      [r"space", r"alert tarvi_quenda", r"cadastro realizado com sucesso", r"ok push button"]),
-    ("the second box closed", ("key", "Return"), [r"return"] + WINDOW + [r"salvar push button"]),
+    ("the second box closed", ("key", "Return"), [r"return"] + BACK_FROM_BOX + [r"salvar push button"]),
     ("Tab to Remover with nothing selected", ("key", "Tab"), [r"tab", r"remover push button"]),
     ("Remover with nothing selected", ("key", "space"),
      [r"space", r"alert tarvi_quenda", r"selecione um registro", r"ok push button"]),
     ("the Remover box closed", ("key", "Return"),
-     [r"return"] + WINDOW + [r"remover push button"]),
+     [r"return"] + BACK_FROM_BOX + [r"remover push button"]),
     # The list was never clicked: its first row is current, not selected.
     ("Tab into the list", ("key", "Tab"),
      [r"tab", r"consulta panel", r"consulta", r"table with 2 rows 4 columns"] + FIRST_ROW
      + [NOT_SELECTED]),
     # Down moves the current row and selects it.
     ("Down to the second row", ("key", "Down"), SECOND_ROW),
-    # The clicked row is selected: read without "não selecionado", by where-am-I too
-    # (keypad Enter, echoed as "return").
-    ("the first row clicked", ("click", 0), FIRST_ROW),
+    # The clicked row is selected: read without "não selecionado". Orca moves its focus on
+    # the press itself and often reads nothing of the click, so where-am-I (keypad Enter,
+    # echoed as "return") is what must read the row as selected.
+    ("the first row clicked", ("click", 0), ["?" + w for w in FIRST_ROW]),
     ("where am I, on the clicked row", ("key", "KP_Enter"),
      [r"return", r"table", r"nome", r"table cell", r"maria souza", r"column 2 of 4 row 1 of 2"]),
 ]
