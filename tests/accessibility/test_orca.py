@@ -88,11 +88,16 @@ class Session:
         # libao, under espeak-ng, plays into nothing.
         with open(os.path.join(home, ".libao"), "w") as f:
             f.write("default_driver=null\n")
-        self._speech_server(dirs["XDG_CONFIG_HOME"])
-        self._no_key_repeat()
-        self._window_manager()
         self.debug = os.path.join(self.root, "orca-debug.txt")
-        self._orca()
+        try:
+            self._speech_server(dirs["XDG_CONFIG_HOME"])
+            self._no_key_repeat()
+            self._window_manager()
+            self._orca()
+        except BaseException:
+            # A helper that did not come up must not leave the others running.
+            self.stop()
+            raise
 
     def start(self, args, env=None, **kwargs):
         proc = subprocess.Popen(args, env=env or self.env, stdin=subprocess.DEVNULL,
@@ -153,7 +158,7 @@ class Session:
 
     def stop(self):
         keep = os.environ.get("TARVI_ORCA_DEBUG")
-        if keep:
+        if keep and os.path.exists(self.debug):
             shutil.copyfile(self.debug, keep)
         for proc in reversed(self.processes):
             if proc.poll() is None:
