@@ -26,8 +26,10 @@ namespace {
 // life, hence the static storage. Its only argument is the platform list below.
 int programArgc = 1;
 char noName[] = "";
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 char platformOption[] = "-platform";
 char xcbThenWayland[] = "xcb;wayland";
+#endif
 char *programArgv[] = {noName, nullptr, nullptr, nullptr};
 
 int &programNameOnly(int argc, char **argv)
