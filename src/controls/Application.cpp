@@ -1,7 +1,9 @@
 #include "Application.h"
 
+#include "Dialogs.h"
 #include "FrameCentring.h"
 #include "runtime/DateUtils.h"
+#include "runtime/SysUtils.h"
 
 #include <QFont>
 #include <QLibraryInfo>
@@ -190,6 +192,7 @@ void TApplication::HandleException(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const EAbort &) {
+        // The silent abort: the command already told the user what was wrong.
     } catch (const Exception &e) {
         ShowErrorBox(e.Message());
     } catch (const std::exception &e) {
@@ -223,8 +226,9 @@ bool TApplication::event(QEvent *event)
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
-    // The last net: nothing may unwind out of the event loop. Handlers catch their own
-    // exceptions, so this only sees failures of the toolkit's own work.
+    // The last net: nothing may unwind out of the event loop. HandleEvent wraps the
+    // handlers' bodies; what reaches here is thrown by an event function itself (a
+    // widget's press or paint, a filter) or by the toolkit's own work.
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

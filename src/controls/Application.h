@@ -6,20 +6,15 @@
 #include <QString>
 #include <QTranslator>
 
-#include "controls/Dialogs.h"
-#include "runtime/SysUtils.h"
-
 #include <exception>
 #include <memory>
 #include <utility>
-#include <vector>
 
 // The application object: start-up, the default title, and the rule for exceptions
 // that leave an event handler (EAbort is silent, anything else goes to the error box).
-class TApplication : public QApplication, public TBoxOwner
+class TApplication : public QApplication
 {
     Q_OBJECT
-    Q_INTERFACES(TBoxOwner)
 
 public:
     // Only the program's name is taken from the arguments; the rest is ignored.
@@ -31,15 +26,14 @@ public:
     // never used for them.
     const QString &Title() const { return FTitle; }
 
+    // The window the boxes belong to: they are centred for its screen and give it back
+    // the keyboard when they close.
     QWidget *MainForm() const { return FMainForm; }
-
-    QString BoxCaption() const override { return FTitle; }
-    QWidget *BoxWindow() const override { return FMainForm; }
     // Only the first form handed in becomes the main form.
     void RegisterForm(QWidget *form);
 
-    // Creates a form owned by the application, released when the application is; the
-    // first one created is the main form.
+    // Creates the program's one form, owned by the application and released when the
+    // application is, as the main form.
     template <typename Form> void CreateForm(Form *&reference);
     // Shows the main form, placed and sized as the launch asked, and runs the message
     // loop until it closes.
@@ -62,7 +56,7 @@ private:
     // Qt's own texts (the edits' menus) in the user's language.
     QTranslator FPlatformTexts;
     QPointer<QWidget> FMainForm;
-    std::vector<std::unique_ptr<QWidget>> FForms;
+    std::unique_ptr<QWidget> FOwnedForm;
 };
 
 // The platform list the toolkit is given on a Linux desktop, from QT_QPA_PLATFORM,
@@ -87,18 +81,17 @@ QPoint DesktopCenteredPosition(QSize frameSize, const QList<QRect> &screens);
 
 template <typename Form> void TApplication::CreateForm(Form *&reference)
 {
+    Q_ASSERT_X(!FOwnedForm, "TApplication::CreateForm", "the program has one form");
     auto form = std::make_unique<Form>();
     reference = form.get();
     RegisterForm(reference);
-    FForms.push_back(std::move(form));
+    FOwnedForm = std::move(form);
 }
 
 template <typename Handler> void TApplication::HandleEvent(Handler &&handler)
 {
     try {
         std::forward<Handler>(handler)();
-    } catch (const EAbort &) {
-        // The silent abort: the command already told the user what was wrong.
     } catch (...) {
         HandleException(std::current_exception());
     }

@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include "Application.h"
 #include "FrameCentring.h"
 
 #include <QApplication>
@@ -22,21 +23,21 @@
 
 namespace {
 
-const TBoxOwner *boxOwner()
+const TApplication *application()
 {
-    return qobject_cast<TBoxOwner *>(QCoreApplication::instance());
+    return qobject_cast<const TApplication *>(QCoreApplication::instance());
 }
 
 QString boxCaption()
 {
-    const TBoxOwner *owner = boxOwner();
-    return owner ? owner->BoxCaption() : QCoreApplication::applicationName();
+    const TApplication *app = application();
+    return app ? app->Title() : QCoreApplication::applicationName();
 }
 
 QWidget *boxWindow()
 {
-    const TBoxOwner *owner = boxOwner();
-    return owner ? owner->BoxWindow() : nullptr;
+    const TApplication *app = application();
+    return app ? app->MainForm() : nullptr;
 }
 
 // Where Qt draws the title bars itself (Wayland without the compositor's decorations),

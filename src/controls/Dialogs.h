@@ -1,28 +1,14 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 
 class QWidget;
 
-// What the boxes take from the program: the caption they all carry, and the window they
-// belong to (centred for its screen, and given back the keyboard when they close). The
-// application object provides it; without one, a box has the application's name as
-// caption and belongs to no window.
-class TBoxOwner
-{
-public:
-    virtual QString BoxCaption() const = 0;
-    virtual QWidget *BoxWindow() const = 0;
-
-protected:
-    ~TBoxOwner() = default;
-};
-Q_DECLARE_INTERFACE(TBoxOwner, "tarvi.quenda.TBoxOwner")
-
 // The program's message box: modal, no icon, one "OK" button that Enter and Esc also
 // press, the application title as caption, centred on the work area of the screen
-// that shows the main window. Returns when the user closes it.
+// that shows the main window. Returns when the user closes it. Without the program's
+// application object, the box has the application's name as caption and belongs to no
+// window.
 void ShowMessage(const QString &Msg);
 
 // The error box for an exception that left a handler: as ShowMessage, with an error
