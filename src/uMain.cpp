@@ -3,35 +3,17 @@
 #include "controls/Application.h"
 #include "controls/Dialogs.h"
 #include "controls/LineEditAccessible.h"
+#include "controls/WindowAccessible.h"
 #include "runtime/DateUtils.h"
 #include "runtime/SysUtils.h"
 
-#include <QAccessibleWidget>
-
 TfrmMain *frmMain = nullptr;
-
-namespace {
-
-// Qt presents a plain top-level widget as a client area; a screen reader expects a
-// program's window to present itself as a frame, named by its caption.
-QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("TfrmMain") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
-
-} // namespace
 
 TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
 {
-    static const bool accessibleAsWindow = [] {
-        QAccessible::installFactory(windowAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessibleAsWindow)
     // Before the fields exist: Qt settles on a widget's interface the first time it is
     // asked for one, which setting an accessible name already does.
+    InstallWindowAccessibility(staticMetaObject);
     InstallLineEditAccessibility();
     setupUi(this);
     // The list sits at fixed offsets inside its box, as the layout gives them, not
