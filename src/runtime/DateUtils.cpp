@@ -59,11 +59,6 @@ void appendNumber(QString &out, int value, int width)
 
 } // namespace
 
-bool IsLeapYear(int year)
-{
-    return chrono::year(year).is_leap();
-}
-
 int DaysInMonth(int year, int month)
 {
     if (month < 1 || month > 12)
@@ -75,14 +70,14 @@ int DaysInMonth(int year, int month)
 
 bool TryEncodeDate(int year, int month, int day, TDateTime &result)
 {
-    // A month or day beyond what the calendar's types hold would wrap round.
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
+    // Checked before the calendar's types see them: a month or day beyond what those
+    // hold would wrap round to a valid one.
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > DaysInMonth(year, month))
         return false;
     const chrono::year_month_day date(chrono::year(year),
                                       chrono::month(static_cast<unsigned>(month)),
                                       chrono::day(static_cast<unsigned>(day)));
-    if (!date.ok())
-        return false;
     result = static_cast<TDateTime>((chrono::sys_days(date) - kDayZero).count());
     return true;
 }

@@ -38,7 +38,7 @@ bool IsYearFirst(const TFormatSettings &settings);
 // Whether they are day first (day, month, year).
 bool IsDayFirst(const TFormatSettings &settings);
 
-bool IsLeapYear(int year);
+// 0 for a month outside 1 to 12.
 int DaysInMonth(int year, int month);
 bool TryEncodeDate(int year, int month, int day, TDateTime &result);
 // Raises EConvertError for a day that does not exist.

@@ -390,6 +390,10 @@ void TestDateUtils::encodeDateRejects_data()
     QTest::newRow("month 0") << 1990 << 0 << 1;
     QTest::newRow("month 13") << 1990 << 13 << 1;
     QTest::newRow("day 0") << 1990 << 1 << 0;
+    QTest::newRow("32 January") << 1990 << 1 << 32;
+    // The calendar's day and month are one byte each: these would wrap round to 1.
+    QTest::newRow("day 257") << 1990 << 1 << 257;
+    QTest::newRow("month 257") << 1990 << 257 << 1;
 }
 
 void TestDateUtils::encodeDateRejects()
