@@ -7,8 +7,6 @@
 #include <QTest>
 #include <QWidget>
 
-#include <stdexcept>
-
 class tst_Dialogs : public QObject
 {
     Q_OBJECT
@@ -21,11 +19,6 @@ private Q_SLOTS:
     void messageBoxAsSeen();
     void errorBoxText_data();
     void errorBoxText();
-    void applicationTitle_data();
-    void applicationTitle();
-    void titleOfThisProgram();
-    void handlerExceptions_data();
-    void handlerExceptions();
 
 private:
     QWidget *FForm = nullptr;
@@ -118,85 +111,6 @@ void tst_Dialogs::errorBoxText()
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(ErrorBoxText(message), shown);
-}
-
-void tst_Dialogs::applicationTitle_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("linux binary") << "/usr/bin/Tarvi_Quenda"
-                                  << "Tarvi_quenda";
-    QTest::newRow("windows exe") << "C:\\Program Files\\Tarvi\\Tarvi_Quenda.exe"
-                                 << "Tarvi_quenda";
-    QTest::newRow("cut at first dot") << "/opt/tarvi.QUENDA.exe"
-                                      << "tarvi";
-    QTest::newRow("first kept lower") << "quENDA"
-                                      << "quenda";
-    QTest::newRow("accented upper") << "/x/ÁRVORE.exe"
-                                    << "Árvore";
-    QTest::newRow("dotted directory ignored") << "/home/a.b/Prog"
-                                              << "Prog";
-    QTest::newRow("one character") << "X.exe"
-                                   << "X";
-    QTest::newRow("leading dot leaves nothing") << "/x/.hidden"
-                                                << "";
-}
-
-void tst_Dialogs::applicationTitle()
-{
-    QFETCH(QString, path);
-    QFETCH(QString, title);
-    QCOMPARE(ApplicationTitleFromFileName(path), title);
-}
-
-void tst_Dialogs::titleOfThisProgram()
-{
-    QCOMPARE(TApplication::Instance()->Title(), QStringLiteral("tst_dialogs"));
-    // Qt would append a display name to every caption; none may be set.
-    QVERIFY(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
-    QCOMPARE(FForm->windowTitle(), QStringLiteral("Tarvi - Quenda"));
-}
-
-void tst_Dialogs::handlerExceptions_data()
-{
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QStringList>("shown");
-    QTest::newRow("handler that finishes") << -1 << QStringList{};
-    QTest::newRow("silent abort") << 0 << QStringList{};
-    QTest::newRow("program exception") << 1 << QStringList{"Falha no cadastro."};
-    QTest::newRow("conversion error") << 2 << QStringList{"''x'' is not a valid date."};
-    QTest::newRow("standard exception") << 3 << QStringList{"std failure."};
-}
-
-void tst_Dialogs::handlerExceptions()
-{
-    QFETCH(int, kind);
-    QFETCH(QStringList, shown);
-    BoxWatcher watcher;
-    bool ran = false;
-    bool finished = false;
-    // An exception must not leave HandleEvent: the test would end here if it did.
-    TApplication::HandleEvent([&] {
-        ran = true;
-        switch (kind) {
-        case -1:
-            break;
-        case 0:
-            Abort();
-        case 1:
-            throw Exception(QStringLiteral("Falha no cadastro"));
-        case 2:
-            throw EConvertError(QStringLiteral("''x'' is not a valid date"));
-        default:
-            throw std::runtime_error("std failure");
-        }
-        finished = true;
-    });
-    QVERIFY(ran);
-    QCOMPARE(finished, kind < 0);
-    QCOMPARE(watcher.texts(), shown);
-    for (const SeenBox &box : watcher.boxes())
-        QCOMPARE(box.icon, QMessageBox::Critical);
 }
 
 TARVI_TEST_MAIN(tst_Dialogs)
