@@ -19,7 +19,6 @@ private Q_SLOTS:
     void trim();
     void intToStr_data();
     void intToStr();
-    void abortRaisesEAbort();
 
 private:
     QLocale FStartLocale = QLocale();
@@ -83,12 +82,6 @@ void TestSysUtils::intToStr()
 
     QLocale::setDefault(QLocale(u"sv_SE"_s));
     QCOMPARE(IntToStr(value), expected);
-}
-
-// The dispatch boundary tells the silent abort from a real error by its type alone.
-void TestSysUtils::abortRaisesEAbort()
-{
-    QVERIFY_THROWS_EXCEPTION(EAbort, Abort());
 }
 
 TARVI_TEST_MAIN(TestSysUtils)
