@@ -65,34 +65,12 @@ class tst_Application : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
-
     void applicationTitle_data();
     void applicationTitle();
     void titleOfThisProgram();
     void handlerExceptions_data();
     void handlerExceptions();
-
-private:
-    QWidget *FForm = nullptr;
 };
-
-void tst_Application::init()
-{
-    FForm = new QWidget;
-    FForm->setWindowTitle(QStringLiteral("Tarvi - Quenda"));
-    FForm->resize(300, 200);
-    TApplication::Instance()->RegisterForm(FForm);
-    FForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(FForm));
-}
-
-void tst_Application::cleanup()
-{
-    delete FForm;
-    FForm = nullptr;
-}
 
 void tst_Application::applicationTitle_data()
 {
@@ -129,7 +107,12 @@ void tst_Application::titleOfThisProgram()
     // Qt would append a display name to every caption; none may be set.
     QVERIFY(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
     // The main window keeps its own caption, on screen as well.
-    if (const std::optional<QString> shown = shownCaption(FForm->windowHandle()))
+    QWidget form;
+    form.setWindowTitle(QStringLiteral("Tarvi - Quenda"));
+    TApplication::Instance()->RegisterForm(&form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (const std::optional<QString> shown = shownCaption(form.windowHandle()))
         QCOMPARE(*shown, QStringLiteral("Tarvi - Quenda"));
 }
 
