@@ -28,7 +28,7 @@ void tst_Accessible::initTestCase()
 {
     QAccessible::setActive(true);
     if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000))
-        QSKIP("this platform has no accessibility bridge (run it through atspi-session.sh)");
+        QFAIL("this platform has no accessibility bridge (run it through atspi-session.sh)");
 }
 
 namespace {

@@ -682,10 +682,7 @@ void tst_Window::platformTextsInTheUsersLanguage()
     f.typeDate(QStringLiteral("2512"));
     QTest::keyClick(f.meDtNasc, Qt::Key_Tab);
     QTRY_COMPARE(watcher.boxes().size(), 2);
-    QCOMPARE(
-        watcher.texts(),
-        QStringList({QStringLiteral("Informe o nome."),
-                     QStringLiteral("Invalid input value.  Use escape key to abandon changes.")}));
+    QCOMPARE(watcher.texts(), QStringList({QStringLiteral("Informe o nome."), kInvalidInput}));
     for (const SeenBox &box : watcher.boxes())
         QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
     QTest::keyClick(f.meDtNasc, Qt::Key_Escape);
