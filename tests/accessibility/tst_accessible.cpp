@@ -160,6 +160,8 @@ void tst_Accessible::accessibleTable()
             QTest::keyClick(view, Qt::Key_Down);
     } else if (action == u"tab") {
         QTest::keyClick(before, Qt::Key_Tab);
+    } else if (!action.isEmpty()) {
+        QFAIL(qPrintable(QStringLiteral("the action \"%1\" names nothing").arg(action)));
     }
     QCOMPARE(QApplication::focusWidget(), action.isEmpty() || action.startsWith(u"remove")
                                               ? static_cast<QWidget *>(before)
