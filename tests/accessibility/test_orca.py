@@ -31,6 +31,8 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
+from atspi_common import application, find, wait_for, xdo  # noqa: E402
+
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 TITLE = "Tarvi - Quenda"
@@ -183,19 +185,6 @@ def read(path):
         return ""
 
 
-def wait_for(condition, what, timeout=15.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        try:
-            value = condition()
-        except (gi.repository.GLib.Error, AttributeError):
-            value = None
-        if value:
-            return value
-        time.sleep(0.05)
-    raise SystemExit(f"timed out waiting for {what}")
-
-
 class Listener:
     """Orca's speech, read from its debug file from where the last step left off."""
 
@@ -238,33 +227,6 @@ def matches(heard, expected):
     said = "".join(normalised(u) + " | " for u in heard if normalised(u))
     whole = "".join(f"(?:{p[1:]} \\| )?" if p.startswith("?") else f"{p} \\| " for p in expected)
     return re.fullmatch(whole, said) is not None
-
-
-def application(pid):
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and app.get_process_id() == pid:
-            return app
-    return None
-
-
-def find(obj, role, name=None, depth=0):
-    if obj is None or depth > 12:
-        return None
-    if obj.get_role() == role and (name is None or obj.get_name() == name):
-        return obj
-    if obj.get_role() == Atspi.Role.TABLE:
-        return None
-    for i in range(obj.get_child_count()):
-        found = find(obj.get_child_at_index(i), role, name, depth + 1)
-        if found:
-            return found
-    return None
-
-
-def xdo(*args):
-    subprocess.run(["xdotool", *args], check=True, timeout=20)
 
 
 def typed(text):

@@ -28,7 +28,7 @@ void tst_Accessible::initTestCase()
 {
     QAccessible::setActive(true);
     if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000))
-        QSKIP("this platform has no accessibility bridge (run it through atspi-session.sh)");
+        QFAIL("this platform has no accessibility bridge (run it through atspi-session.sh)");
 }
 
 namespace {
@@ -160,6 +160,8 @@ void tst_Accessible::accessibleTable()
             QTest::keyClick(view, Qt::Key_Down);
     } else if (action == u"tab") {
         QTest::keyClick(before, Qt::Key_Tab);
+    } else if (!action.isEmpty()) {
+        QFAIL(qPrintable(QStringLiteral("the action \"%1\" names nothing").arg(action)));
     }
     QCOMPARE(QApplication::focusWidget(), action.isEmpty() || action.startsWith(u"remove")
                                               ? static_cast<QWidget *>(before)

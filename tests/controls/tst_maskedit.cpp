@@ -4,12 +4,11 @@
 #include "support/BoxWatcher.h"
 #include "support/Keys.h"
 #include "support/TestMain.h"
+#include "support/TextInput.h"
 
 #include <QAccessible>
 #include <QClipboard>
-#include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,9 +16,9 @@
 
 namespace {
 
+using TextInput::Way;
+
 const QString DateMask = QStringLiteral("!99/99/0000;1;_");
-const QString InvalidInput =
-    QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
 
 const QTestEventList Tab = key(Qt::Key_Tab);
 const QTestEventList Backtab = key(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -62,11 +61,7 @@ private Q_SLOTS:
     void programText_data();
     void programText();
     void cutAndCopy();
-    void contextMenuPastes();
-    void middleClickPastesSelection();
     void inputMethodCommitIsTyped();
-    void regressionLineEditCallsBypassedTheField_data();
-    void regressionLineEditCallsBypassedTheField();
     void everyWayInObeysThePicture_data();
     void everyWayInObeysThePicture();
     void accessibleCursorAndSelection();
@@ -90,7 +85,7 @@ void tst_MaskEdit::tabOut(bool refused)
     BoxWatcher watcher;
     press(Tab);
     if (refused) {
-        QTRY_COMPARE(watcher.texts(), QStringList{InvalidInput});
+        QTRY_COMPARE(watcher.texts(), QStringList{kInvalidInput});
         QTRY_COMPARE(QApplication::focusWidget(), FEdit);
     } else {
         QTRY_COMPARE(QApplication::focusWidget(), FAfter);
@@ -258,8 +253,10 @@ void tst_MaskEdit::keyboardEntrySelectsAll()
     } else if (how == u"shift+tab") {
         FAfter->setFocus();
         press(Backtab);
-    } else {
+    } else if (how == u"program") {
         FEdit->setFocus();
+    } else {
+        QFAIL(qPrintable(QStringLiteral("the way \"%1\" names nothing").arg(how)));
     }
     QTRY_COMPARE(QApplication::focusWidget(), FEdit);
     QCOMPARE(FEdit->selectedText(), QStringLiteral("25/12/1990"));
@@ -363,7 +360,7 @@ void tst_MaskEdit::leavingWithTheKeyboard()
         QVERIFY(watcher.boxes().isEmpty());
         return;
     }
-    QCOMPARE(watcher.texts(), QStringList{InvalidInput});
+    QCOMPARE(watcher.texts(), QStringList{kInvalidInput});
     const SeenBox &box = watcher.boxes().constFirst();
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.title, TApplication::Instance()->Title());
@@ -399,7 +396,7 @@ void tst_MaskEdit::leavingWithAClick()
     QSignalSpy clicks(FAfter, &QPushButton::clicked);
     QTest::mouseClick(FAfter, Qt::LeftButton);
     if (refused) {
-        QTRY_COMPARE(watcher.texts(), QStringList{InvalidInput});
+        QTRY_COMPARE(watcher.texts(), QStringList{kInvalidInput});
         QTRY_COMPARE(QApplication::focusWidget(), FEdit);
         QCOMPARE(FEdit->cursorPosition(), 6);
         QCOMPARE(clicks.size(), 0);
@@ -529,135 +526,22 @@ void tst_MaskEdit::cutAndCopy()
     QCOMPARE(FEdit->Text(), QStringLiteral("90/12/1990"));
 }
 
-void tst_MaskEdit::contextMenuPastes()
-{
-    QGuiApplication::clipboard()->setText(QStringLiteral("3/5/1990"));
-    enterWithTab();
-
-    // Through the window, as a real right click arrives, so that Qt makes the context
-    // menu event of it.
-    const QPoint at = FEdit->mapTo(FForm, FEdit->rect().center());
-    QTest::mouseClick(FForm->windowHandle(), Qt::RightButton, {}, at);
-    QMenu *menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
-    QAction *paste = nullptr;
-    for (QAction *action : menu->actions())
-        if (action->text().startsWith(QStringLiteral("&Paste")))
-            paste = action;
-    QVERIFY(paste);
-    QVERIFY(paste->isEnabled());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
-
-    QTRY_COMPARE(FEdit->Text(), QStringLiteral("3 /5 /1990"));
-    QVERIFY(FEdit->Modified());
-}
-
-void tst_MaskEdit::middleClickPastesSelection()
-{
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard->supportsSelection())
-        QSKIP("no selection clipboard on this platform");
-    enterWithTab();
-    clipboard->setText(QStringLiteral("3/5/1990"), QClipboard::Selection);
-    QTest::mouseClick(FEdit, Qt::MiddleButton, {}, QPoint(2, FEdit->height() / 2));
-    QTRY_COMPARE(FEdit->Text(), QStringLiteral("3 /5 /1990"));
-    QVERIFY(FEdit->Modified());
-}
-
 void tst_MaskEdit::inputMethodCommitIsTyped()
 {
     enterWithTab();
-    QInputMethodEvent commit;
-    commit.setCommitString(QStringLiteral("1a2/"));
-    QCoreApplication::sendEvent(FEdit, &commit);
+    const QString failed = TextInput::put(FEdit, Way::InputMethod, QStringLiteral("1a2/"));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QCOMPARE(FEdit->Text(), QStringLiteral("12/  /    "));
     QCOMPARE(FEdit->cursorPosition(), 3);
 }
 
-void tst_MaskEdit::regressionLineEditCallsBypassedTheField_data()
-{
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("call");
-    QTest::addColumn<QString>("argument");
-    QTest::addColumn<QString>("masked");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<bool>("edited");
-    QTest::addColumn<bool>("leaveRefused");
-
-    const QString none;
-    const QString emptyMasked = QStringLiteral("  /  /    ");
-    const QString emptyShown = QStringLiteral("__/__/____");
-    const QString date = QStringLiteral("3/5/1990");
-
-    QTest::newRow("typed, nothing called") << "2512" << none << none << "25/12/    "
-                                           << "25/12/____" << true << true;
-    QTest::newRow("QLineEdit clear is Clear")
-        << "2512"
-        << "clear" << none << emptyMasked << emptyShown << false << false;
-    QTest::newRow("Clear") << "2512"
-                           << "Clear" << none << emptyMasked << emptyShown << false << false;
-    QTest::newRow("QLineEdit setText is SetText") << "2512"
-                                                  << "setText" << date << " 3/ 5/1990"
-                                                  << "_3/_5/1990" << false << false;
-    QTest::newRow("SetText") << "2512"
-                             << "SetText" << date << " 3/ 5/1990"
-                             << "_3/_5/1990" << false << false;
-    QTest::newRow("QLineEdit setText without a year is not checked")
-        << "2512"
-        << "setText"
-        << "1/1/"
-        << " 1/ 1/    "
-        << "_1/_1/____" << false << false;
-    QTest::newRow("QLineEdit setText of letters is fitted") << none << "setText"
-                                                            << "hello"
-                                                            << "lo/  /    "
-                                                            << "lo/__/____" << false << false;
-    QTest::newRow("QLineEdit setText of its own text") << "2512"
-                                                       << "own text" << none << "25/12/    "
-                                                       << "25/12/____" << false << false;
-    QTest::newRow("QLineEdit backspace is the user's") << "25121990"
-                                                       << "backspace" << none << "25/12/199 "
-                                                       << "25/12/199_" << true << true;
-}
-
-// Pins a fault: QLineEdit's own calls (setText, clear, isModified) through a base pointer
-// went past the field's rules.
-void tst_MaskEdit::regressionLineEditCallsBypassedTheField()
-{
-    QFETCH(QString, keys);
-    QFETCH(QString, call);
-    QFETCH(QString, argument);
-    QFETCH(bool, edited);
-    QFETCH(bool, leaveRefused);
-    enterWithTab();
-    press(typed(keys));
-
-    // Through the base class, as a caller that takes any line edit reaches the field.
-    QLineEdit *base = FEdit;
-    if (call == u"clear")
-        base->clear();
-    else if (call == u"Clear")
-        FEdit->Clear();
-    else if (call == u"setText")
-        base->setText(argument);
-    else if (call == u"SetText")
-        FEdit->SetText(argument);
-    else if (call == u"own text")
-        base->setText(base->text());
-    else if (call == u"backspace")
-        base->backspace();
-    QTEST(FEdit->Text(), "masked");
-    QTEST(base->text(), "shown");
-    QCOMPARE(base->displayText(), base->text());
-    QCOMPARE(FEdit->Modified(), edited);
-    QCOMPARE(base->isModified(), edited);
-
-    tabOut(leaveRefused);
-}
-
 void tst_MaskEdit::everyWayInObeysThePicture_data()
 {
-    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QString>("initial"); // the program's text before the focus comes in
+    QTest::addColumn<QString>("keys");    // typed first, after Tab into the field
+    // A TextInput::Way by its name, or one of the calls the field has beyond them: the
+    // field's own Clear and SetText, and QLineEdit's clear, backspace and setText of its
+    // own text, called through a QLineEdit pointer.
     QTest::addColumn<QString>("way");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("end");
@@ -675,88 +559,138 @@ void tst_MaskEdit::everyWayInObeysThePicture_data()
     const QString hello = QStringLiteral("hello");
     const QString date = QStringLiteral("3/5/1990");
     const QString typedDate = QStringLiteral("3 /5 /1990");
+    const QString fittedDate = QStringLiteral(" 3/ 5/1990");
+    const QString dayAndMonth = QStringLiteral("25/12/    ");
 
     QTest::newRow("keys, letters")
-        << none << "keys" << 0 << 0 << hello << empty << false << false << QString();
-    QTest::newRow("keys, a date") << none << "keys" << 0 << 0 << date << typedDate << true << false
-                                  << typedDate;
-    QTest::newRow("paste, letters")
-        << none << "paste" << 0 << 0 << hello << empty << false << false << QString();
-    QTest::newRow("paste, a date")
-        << none << "paste" << 0 << 0 << date << typedDate << true << false << typedDate;
+        << none << none << "Keys" << 0 << 0 << hello << empty << false << false << none;
+    QTest::newRow("keys, a date") << none << none << "Keys" << 0 << 0 << date << typedDate << true
+                                  << false << typedDate;
+    QTest::newRow("keys, day and month only")
+        << none << none << "Keys" << 0 << 0 << "2512" << dayAndMonth << true << true << "25/12/";
+    for (const Way way : {Way::CtrlV, Way::ShiftInsert, Way::MenuPaste}) {
+        const QByteArray name = TextInput::name(way);
+        QTest::addRow("%s, letters", name.constData())
+            << none << none << QString::fromLatin1(name) << 0 << 0 << hello << empty << false
+            << false << none;
+        QTest::addRow("%s, a date", name.constData())
+            << none << none << QString::fromLatin1(name) << 0 << 0 << date << typedDate << true
+            << false << typedDate;
+    }
+    // Where the press puts the caret, with nothing selected.
+    QTest::newRow("middle click at the start, a date")
+        << none << none << "MiddleClick" << 0 << 0 << date << typedDate << true << false
+        << typedDate;
+    // QLineEdit would insert a drop past the picture; the field takes none.
+    QTest::newRow("drop, a date") << none << none << "Drop" << 0 << 0 << date << empty << false
+                                  << false << none;
     // A screen reader or voice control writing the value acts for the user.
     QTest::newRow("accessible value, letters refused whole (QLineEdit's would give lo/)")
-        << none << "value" << 0 << 0 << hello << empty << false << false << QString();
+        << none << none << "AccessibleValue" << 0 << 0 << hello << empty << false << false << none;
     QTest::newRow("accessible value, a date typed")
-        << none << "value" << 0 << 0 << date << typedDate << true << false << typedDate;
+        << none << none << "AccessibleValue" << 0 << 0 << date << typedDate << true << false
+        << typedDate;
     QTest::newRow("accessible value without a year")
-        << none << "value" << 0 << 0 << "1/1/"
+        << none << none << "AccessibleValue" << 0 << 0 << "1/1/"
         << "1 /1 /    " << true << true << QStringLiteral("1 /1");
     QTest::newRow("accessible insert into the month")
-        << none << "insert" << 3 << 3 << "12"
+        << none << none << "AccessibleInsert" << 3 << 3 << "12"
         << "  /12/    " << true << true << QStringLiteral("  /12/");
     QTest::newRow("accessible insert, letters")
-        << none << "insert" << 0 << 0 << hello << empty << false << false << QString();
+        << none << none << "AccessibleInsert" << 0 << 0 << hello << empty << false << false << none;
     QTest::newRow("accessible replace of the year")
-        << full << "replace" << 6 << 10 << "2000"
+        << full << none << "AccessibleReplace" << 6 << 10 << "2000"
         << "25/12/2000" << true << false << QStringLiteral("25/12/2000");
     QTest::newRow("accessible replace with a letter")
-        << full << "replace" << 0 << 2 << "x1" << full << false << false << full;
+        << full << none << "AccessibleReplace" << 0 << 2 << "x1" << full << false << false << full;
     QTest::newRow("accessible delete keeps the separators")
-        << full << "delete" << 1 << 8 << none << "2 /  /  90" << true << true
+        << full << none << "AccessibleDelete" << 1 << 8 << none << "2 /  /  90" << true << true
         << QStringLiteral("2 /  /  90");
-    QTest::newRow("QLineEdit setText, the program's text fitted")
-        << none << "lineedit setText" << 0 << 0 << date << " 3/ 5/1990" << false << false
-        << QStringLiteral(" 3/ 5/1990");
-    QTest::newRow("QLineEdit setText, letters fitted")
-        << none << "lineedit setText" << 0 << 0 << hello << "lo/  /    " << false << false
+
+    // Pins a fault: QLineEdit's own calls (setText, clear, isModified) through a base
+    // pointer went past the field's rules. A text set is the program's: fitted, unchecked,
+    // and no edit of the user's.
+    QTest::newRow("QLineEdit setText is SetText, the program's text fitted")
+        << none << "2512"
+        << "SetText" << 0 << 0 << date << fittedDate << false << false << fittedDate;
+    QTest::newRow("SetText") << none << "2512"
+                             << "field SetText" << 0 << 0 << date << fittedDate << false << false
+                             << fittedDate;
+    QTest::newRow("QLineEdit setText without a year is not checked")
+        << none << "2512"
+        << "SetText" << 0 << 0 << "1/1/"
+        << " 1/ 1/    " << false << false << QStringLiteral(" 1/ 1/");
+    QTest::newRow("QLineEdit setText of letters is fitted")
+        << none << none << "SetText" << 0 << 0 << hello << "lo/  /    " << false << false
         << QStringLiteral("lo/");
+    QTest::newRow("QLineEdit setText of its own text")
+        << none << "2512"
+        << "own text" << 0 << 0 << none << dayAndMonth << false << false << "25/12/";
+    QTest::newRow("QLineEdit clear is Clear")
+        << none << "2512"
+        << "clear" << 0 << 0 << none << empty << false << false << none;
+    QTest::newRow("Clear") << none << "2512"
+                           << "field Clear" << 0 << 0 << none << empty << false << false << none;
+    QTest::newRow("QLineEdit backspace is the user's")
+        << none << "25121990"
+        << "backspace" << 0 << 0 << none << "25/12/199 " << true << true << "25/12/199";
     QTest::newRow("QLineEdit insert over the selection, a date")
-        << none << "lineedit insert" << 0 << 0 << date << typedDate << true << false << typedDate;
+        << none << none << "Insert" << 0 << 0 << date << typedDate << true << false << typedDate;
     QTest::newRow("QLineEdit insert, letters")
-        << none << "lineedit insert" << 0 << 0 << hello << empty << false << false << QString();
+        << none << none << "Insert" << 0 << 0 << hello << empty << false << false << none;
 }
 
 void tst_MaskEdit::everyWayInObeysThePicture()
 {
     QFETCH(QString, initial);
+    QFETCH(QString, keys);
     QFETCH(QString, way);
     QFETCH(int, start);
     QFETCH(int, end);
     QFETCH(QString, input);
+    QFETCH(QString, masked);
+    QFETCH(bool, edited);
     QFETCH(bool, leaveRefused);
+    const std::optional<Way> wayIn = TextInput::wayNamed(way);
+    if (wayIn)
+        if (const QString reason = TextInput::unavailable(*wayIn); !reason.isEmpty())
+            QSKIP(qPrintable(reason));
     FEdit->SetText(initial);
     enterWithTab();
+    press(typed(keys));
 
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(FEdit);
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::EditableText);
-    QAccessibleEditableTextInterface *editable = iface->editableTextInterface();
-    QVERIFY(editable);
+    // Through the base class, as a caller that takes any line edit reaches the field.
     QLineEdit *base = FEdit;
 
-    if (way == u"keys") {
-        press(typed(input));
-    } else if (way == u"paste") {
-        QGuiApplication::clipboard()->setText(input);
-        press(key(Qt::Key_V, Qt::ControlModifier));
-    } else if (way == u"value") {
-        iface->setText(QAccessible::Value, input);
-    } else if (way == u"insert") {
-        editable->insertText(start, input);
-    } else if (way == u"replace") {
-        editable->replaceText(start, end, input);
-    } else if (way == u"delete") {
-        editable->deleteText(start, end);
-    } else if (way == u"lineedit setText") {
-        base->setText(input);
-    } else if (way == u"lineedit insert") {
-        base->insert(input);
+    if (wayIn) {
+        const QString failed = TextInput::put(FEdit, *wayIn, input, start, end);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    } else if (way == u"field SetText") {
+        FEdit->SetText(input);
+    } else if (way == u"field Clear") {
+        FEdit->Clear();
+    } else if (way == u"clear") {
+        base->clear();
+    } else if (way == u"own text") {
+        base->setText(base->text());
+    } else if (way == u"backspace") {
+        base->backspace();
     } else {
-        QFAIL("unknown way in");
+        QFAIL(qPrintable(QStringLiteral("the way \"%1\" names nothing").arg(way)));
     }
-    QTEST(FEdit->Text(), "masked");
-    QTEST(FEdit->Modified(), "edited");
+    QCOMPARE(FEdit->Text(), masked);
+    // What QLineEdit's own getters give: the picture as shown, "_" in every blank place.
+    QString shown = masked;
+    for (const int place : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (shown.at(place) == u' ')
+            shown[place] = u'_';
+    QCOMPARE(base->text(), shown);
+    QCOMPARE(base->displayText(), shown);
+    QCOMPARE(FEdit->Modified(), edited);
+    QCOMPARE(base->isModified(), edited);
     QTEST(iface->text(QAccessible::Value), "read");
     QAccessibleTextInterface *text = iface->textInterface();
     QVERIFY(text);

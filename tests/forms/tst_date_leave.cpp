@@ -36,9 +36,6 @@ private:
     FormFixture f;
 };
 
-static const QString kInvalid =
-    QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
-
 void tst_DateLeave::init()
 {
     useLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -75,8 +72,10 @@ void tst_DateLeave::leave(const QString &how)
             QAccessible::queryAccessibleInterface(f.form->findChild<QWidget *>(how.mid(5)));
         QVERIFY(target && target->actionInterface());
         target->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    } else if (QWidget *target = f.form->findChild<QWidget *>(how)) {
+        f.click(target);
     } else {
-        f.click(f.form->findChild<QWidget *>(how));
+        QFAIL(qPrintable(QStringLiteral("the way \"%1\" names nothing").arg(how)));
     }
 }
 
@@ -104,7 +103,7 @@ void tst_DateLeave::incompleteYearKeepsTheFocus()
     BoxWatcher::drainEvents();
 
     // Only the field's own box: the command behind a button never ran.
-    QCOMPARE(watcher.texts(), QStringList{kInvalid});
+    QCOMPARE(watcher.texts(), QStringList{kInvalidInput});
     QCOMPARE(watcher.boxes().first().icon, QMessageBox::Critical);
     QCOMPARE(watcher.boxes().first().buttons, QStringList{QStringLiteral("OK")});
     QCOMPARE(f.lvConsulta->model()->rowCount(), 0);
@@ -131,12 +130,12 @@ void tst_DateLeave::escRestoresAndLetsGo()
     typeDayAndMonth();
     BoxWatcher watcher;
     leave(how);
-    QTRY_COMPARE(watcher.texts(), QStringList{kInvalid});
+    QTRY_COMPARE(watcher.texts(), QStringList{kInvalidInput});
     QTRY_COMPARE(QApplication::focusWidget(), f.meDtNasc);
 
     watcher.clear();
     f.click(f.btnSalvar);
-    QCOMPARE(watcher.texts(), QStringList{kInvalid});
+    QCOMPARE(watcher.texts(), QStringList{kInvalidInput});
     QTRY_COMPARE(QApplication::focusWidget(), f.meDtNasc);
 
     QTest::keyClick(f.meDtNasc, Qt::Key_Escape);
@@ -193,7 +192,7 @@ void tst_DateLeave::typedThenDeletedDigitCountsAsEdited()
     QCOMPARE(f.meDtNasc->Text(), QStringLiteral("  /  /    "));
     BoxWatcher watcher;
     QTest::keyClick(f.meDtNasc, Qt::Key_Tab);
-    QCOMPARE(watcher.texts(), QStringList{kInvalid});
+    QCOMPARE(watcher.texts(), QStringList{kInvalidInput});
     QTRY_COMPARE(QApplication::focusWidget(), f.meDtNasc);
 }
 
@@ -229,8 +228,9 @@ void tst_DateLeave::realXClickOnSalvarIsDropped()
     if (QGuiApplication::platformName() != u"xcb")
         QSKIP("needs a real X server");
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    // CI installs it: its absence is a broken machine, not a pass.
     if (xdotool.isEmpty())
-        QSKIP("xdotool is not installed");
+        QFAIL("xdotool is not installed (scripts/deps.sh installs it)");
     typeDayAndMonth();
 
     BoxWatcher watcher;
@@ -240,12 +240,12 @@ void tst_DateLeave::realXClickOnSalvarIsDropped()
                           QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
     QVERIFY(click.waitForStarted());
     QTRY_VERIFY(click.state() == QProcess::NotRunning);
-    QTRY_COMPARE(watcher.texts(), QStringList{kInvalid});
+    QTRY_COMPARE(watcher.texts(), QStringList{kInvalidInput});
     // The focus comes back once the box is gone, in events the X server sent after the
     // click's own; when they are handled, so is the whole click.
     QTRY_COMPARE(QApplication::focusWidget(), f.meDtNasc);
     BoxWatcher::drainEvents();
-    QCOMPARE(watcher.texts(), QStringList{kInvalid});
+    QCOMPARE(watcher.texts(), QStringList{kInvalidInput});
     QCOMPARE(f.lvConsulta->model()->rowCount(), 0);
     QVERIFY(!f.btnSalvar->isDown());
 }

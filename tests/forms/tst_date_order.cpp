@@ -29,7 +29,6 @@ private:
 namespace {
 
 const QString kSaved = QStringLiteral("Cadastro realizado com sucesso!");
-const QString kInvalid = QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
 const QString kDayFirst = QStringLiteral("!99/99/0000;1;_");
 const QString kYearFirst = QStringLiteral("!0000/99/99;1;_");
 
@@ -149,7 +148,7 @@ void tst_DateOrder::leaveWithIncompleteYear()
 
     BoxWatcher watcher;
     QTest::keyClick(f.meDtNasc, Qt::Key_Tab);
-    QTRY_COMPARE(watcher.texts(), QStringList{kInvalid});
+    QTRY_COMPARE(watcher.texts(), QStringList{kInvalidInput});
     QTRY_COMPARE(QApplication::focusWidget(), f.meDtNasc);
     QVERIFY(!f.meDtNasc->hasSelectedText());
     QCOMPARE(f.meDtNasc->cursorPosition(), cursor);

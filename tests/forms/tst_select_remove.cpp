@@ -163,8 +163,10 @@ void tst_SelectRemove::gesturesThatLoadNothing()
     } else if (gesture == u"right") {
         const QRect r = f.lvConsulta->visualRect(f.lvConsulta->model()->index(1, 1));
         QTest::mouseClick(viewport, Qt::RightButton, {}, r.center());
-    } else {
+    } else if (gesture == u"down") {
         QTest::keyClick(f.lvConsulta, Qt::Key_Down);
+    } else {
+        QFAIL(qPrintable(QStringLiteral("the gesture \"%1\" names nothing").arg(gesture)));
     }
 
     QCOMPARE(spy.size(), clicks);
@@ -266,13 +268,15 @@ void tst_SelectRemove::regressionHeaderOrScrollBarPressTookTheFocus()
     } else if (part == u"row") {
         const QRect r = list->visualRect(list->model()->index(3, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-    } else {
+    } else if (part == u"vertical" || part == u"horizontal") {
         bar = part == u"vertical" ? list->verticalScrollBar() : list->horizontalScrollBar();
         // On the groove, past the handle: a page on.
         const QPoint end = bar->orientation() == Qt::Vertical
                                ? QPoint(bar->width() / 2, bar->height() - bar->width() - 2)
                                : QPoint(bar->width() - bar->height() - 2, bar->height() / 2);
         QTest::mouseClick(bar, Qt::LeftButton, {}, end);
+    } else {
+        QFAIL(qPrintable(QStringLiteral("the part \"%1\" names nothing").arg(part)));
     }
 
     // The window's own: right after a box the window may not be active again yet.
@@ -378,9 +382,14 @@ void tst_SelectRemove::codesAfterSavesAndRemovals()
             f.save(QStringLiteral("Pessoa %1").arg(saved), QString::number(saved),
                    QStringLiteral("01011990"));
             boxes << QStringLiteral("Cadastro realizado com sucesso!");
-        } else {
-            f.clickRow(step.section(u' ', 1).toInt());
+        } else if (step.startsWith(u"remove ")) {
+            bool isRow = false;
+            const int row = step.section(u' ', 1).toInt(&isRow);
+            QVERIFY2(isRow, qPrintable(step));
+            f.clickRow(row);
             f.click(f.btnRemover);
+        } else {
+            QFAIL(qPrintable(QStringLiteral("the step \"%1\" names nothing").arg(step)));
         }
     }
     QCOMPARE(watcher.texts(), boxes);

@@ -30,8 +30,9 @@ void tst_SessionX11::initTestCase()
     if (QGuiApplication::platformName() != u"xcb")
         QSKIP("needs a real X server");
     FXdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    // CI installs it: its absence is a broken machine, not a pass.
     if (FXdotool.isEmpty())
-        QSKIP("xdotool is not installed");
+        QFAIL("xdotool is not installed (scripts/deps.sh installs it)");
     useLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
 }
 

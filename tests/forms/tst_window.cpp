@@ -271,6 +271,8 @@ void tst_Window::regressionCaptionCutInAWiderFont()
                             .arg(space.height())));
 }
 
+// What the list shows and how it answers the user; the properties behind it are the
+// list's own business, pinned here only where no test of a gesture reaches them.
 void tst_Window::listSettings()
 {
     TListView *lv = f.lvConsulta;
@@ -286,32 +288,72 @@ void tst_Window::listSettings()
                          .value<Qt::Alignment>() &
                      Qt::AlignHorizontal_Mask,
                  Qt::AlignLeft);
-        QCOMPARE(header->sectionResizeMode(c), QHeaderView::Interactive);
     }
     QVERIFY(header->isVisible());
     // No row header: the column header is the only one shown, the rows start at the
     // list's left edge, and every row has the one height.
-    QVERIFY(lv->verticalHeader()->isHidden());
+    QCOMPARE(lv->viewport()->geometry().left(), lv->contentsRect().left());
+    QCOMPARE(header->geometry().left(), lv->viewport()->geometry().left());
     lv->Items().Add();
     QCOMPARE(lv->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     lv->Items().Item(0).Delete();
-    QVERIFY(!lv->showGrid());
-    QVERIFY(!lv->isSortingEnabled());
-    QCOMPARE(header->geometry().left(), lv->viewport()->geometry().left());
-    QVERIFY(!header->sectionsClickable());
+
+    // A box here would be a row that did not load.
+    BoxWatcher watcher;
+    // Two rows that any sort, by code or by name, either way, would put the other way round.
+    for (const auto &[code, nome] : {std::pair("2", "Ana"), std::pair("1", "Bia")}) {
+        TListItem item = lv->Items().Add();
+        item.setCaption(QString::fromUtf8(code));
+        item.SubItems().Add(QString::fromUtf8(nome));
+        item.SubItems().Add(QStringLiteral("123"));
+        item.SubItems().Add(QStringLiteral("01/01/2000"));
+    }
+    // A click on a column's header sorts nothing, twice over as a sort would turn.
+    for (int c = 0; c < 4; ++c) {
+        for (int round = 0; round < 2; ++round) {
+            QTest::mouseClick(
+                header->viewport(), Qt::LeftButton, {},
+                QPoint(header->sectionViewportPosition(c) + 10, header->height() / 2));
+            QCOMPARE(f.codes(), (QStringList{"2", "1"}));
+        }
+    }
     QVERIFY(!header->isSortIndicatorShown());
-    QCOMPARE(lv->selectionBehavior(), QAbstractItemView::SelectRows);
-    QCOMPARE(lv->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(lv->editTriggers(), QAbstractItemView::NoEditTriggers);
-    QVERIFY(!lv->tabKeyNavigation());
+
+    // One whole row is selected at a time, whatever the modifiers of the click.
+    f.clickRow(0);
+    const QRect second = lv->visualRect(lv->model()->index(1, 1));
+    for (const Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::ShiftModifier}) {
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, modifier, second.center());
+        QCOMPARE(lv->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(lv->selectionModel()->selectedIndexes().size(), 4);
+        QCOMPARE(lv->SelectedIndex(), 1);
+    }
+
+    // Nothing edits a cell: neither a double click, nor F2, nor a typed letter.
+    lv->setFocus();
+    QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::keyClick(lv, Qt::Key_F2);
+    QTest::keyClick(lv, Qt::Key_X);
+    QVERIFY(!lv->viewport()->findChild<QLineEdit *>());
+    QCOMPARE(QApplication::focusWidget(), lv);
+    QCOMPARE(lv->model()->index(1, 1).data().toString(), QStringLiteral("Bia"));
+
+    // Tab leaves the list for the next control, instead of walking its cells.
+    QTest::keyClick(lv, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.eNome);
+    QCOMPARE(lv->SelectedIndex(), 1);
 
     // A user can drag a column border, and nothing stops it at any width.
-    const int border = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
-    const int y = header->height() / 2;
-    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(border, y));
-    QTest::mouseMove(header->viewport(), QPoint(border + 60, y));
-    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(border + 60, y));
-    QCOMPARE(lv->columnWidth(1), 150);
+    for (int c = 0; c < 4; ++c) {
+        const int border = header->sectionViewportPosition(c) + header->sectionSize(c) - 1;
+        const int y = header->height() / 2;
+        const int by = c == 1 ? 60 : -20;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(border, y));
+        QTest::mouseMove(header->viewport(), QPoint(border + by, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(border + by, y));
+        QCOMPARE(lv->columnWidth(c), widths.at(c) + by);
+    }
+    QCOMPARE(watcher.texts(), QStringList());
 }
 
 void tst_Window::fieldLimits_data()
@@ -682,10 +724,7 @@ void tst_Window::platformTextsInTheUsersLanguage()
     f.typeDate(QStringLiteral("2512"));
     QTest::keyClick(f.meDtNasc, Qt::Key_Tab);
     QTRY_COMPARE(watcher.boxes().size(), 2);
-    QCOMPARE(
-        watcher.texts(),
-        QStringList({QStringLiteral("Informe o nome."),
-                     QStringLiteral("Invalid input value.  Use escape key to abandon changes.")}));
+    QCOMPARE(watcher.texts(), QStringList({QStringLiteral("Informe o nome."), kInvalidInput}));
     for (const SeenBox &box : watcher.boxes())
         QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
     QTest::keyClick(f.meDtNasc, Qt::Key_Escape);

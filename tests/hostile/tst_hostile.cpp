@@ -1,9 +1,9 @@
 #include "support/BoxWatcher.h"
 #include "support/FormFixture.h"
 #include "support/TestMain.h"
+#include "support/TextInput.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+using TextInput::Way;
 
 // Text no one should type, given to the real window the way a user can give it: pasted
 // with Ctrl+V, or keyed in as a keyboard layout or input method delivers it. Each row
@@ -23,8 +23,6 @@ private Q_SLOTS:
     void hostileInput();
 
 private:
-    void paste(QWidget *field, const QString &text);
-    void key(QWidget *field, const QString &text);
     void enterField(QWidget *field);
     FormFixture f;
 };
@@ -87,25 +85,10 @@ void tst_Hostile::enterField(QWidget *field)
     QCOMPARE(QApplication::focusWidget(), field);
 }
 
-void tst_Hostile::paste(QWidget *field, const QString &text)
-{
-    enterField(field);
-    QGuiApplication::clipboard()->setText(text);
-    QCOMPARE(QGuiApplication::clipboard()->text(), text);
-    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-}
-
-void tst_Hostile::key(QWidget *field, const QString &text)
-{
-    enterField(field);
-    for (const QString &k : keyTexts(text))
-        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, k, Qt::NoModifier);
-}
-
 void tst_Hostile::hostileInput_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<bool>("keyed");
+    QTest::addColumn<Way>("way");
     QTest::addColumn<QString>("input");
     // What the field shows afterwards (the date field with "_" for a blank place).
     QTest::addColumn<QString>("shown");
@@ -122,6 +105,8 @@ void tst_Hostile::hostileInput_data()
     const QStringList noCpf{QStringLiteral("Informe o CPF.")};
     const QStringList noDate{QStringLiteral("Informe a data de nascimento.")};
     const QString emptyDate = QStringLiteral("__/__/____");
+    const Way paste = Way::CtrlV;
+    const Way keys = Way::Keys;
 
     QString mebibyte;
     mebibyte.reserve(1 << 20);
@@ -129,116 +114,116 @@ void tst_Hostile::hostileInput_data()
         mebibyte += QStringLiteral("Ana Souza ");
     mebibyte.truncate(1 << 20);
     QTest::newRow("name: 1 MiB pasted, all of it kept")
-        << nome << false << mebibyte << mebibyte << saved << mebibyte;
+        << nome << paste << mebibyte << mebibyte << saved << mebibyte;
 
     const QString controls = QStringLiteral("A\x01"
                                             "B\x1b"
                                             "C\x7f"
                                             "D\x08");
     QTest::newRow("name: control characters pasted are kept")
-        << nome << false << controls << controls << saved << controls;
+        << nome << paste << controls << controls << saved << controls;
     const QString nul = QString::fromUtf16(u"Ana\0Souza", 9);
-    QTest::newRow("name: NUL inside is kept") << nome << false << nul << nul << saved << nul;
+    QTest::newRow("name: NUL inside is kept") << nome << paste << nul << nul << saved << nul;
     const QString lines = QStringLiteral("Ana\tSouza\nSilva\r\n");
     QTest::newRow("name: tabs and newlines are kept, trailing ones too")
-        << nome << false << lines << lines << saved << lines;
+        << nome << paste << lines << lines << saved << lines;
     QTest::newRow("name: only controls and blanks counts as empty")
-        << nome << false << QStringLiteral("\t\n\r\x01 \x1f") << QStringLiteral("\t\n\r\x01 \x1f")
+        << nome << paste << QStringLiteral("\t\n\r\x01 \x1f") << QStringLiteral("\t\n\r\x01 \x1f")
         << noName << QString();
     const QString nuls = QString::fromUtf16(u"\0\0", 2);
     QTest::newRow("name: only NULs counts as empty")
-        << nome << false << nuls << nuls << noName << QString();
+        << nome << paste << nuls << nuls << noName << QString();
     const QString emoji =
         QString::fromUtf16(u"Ana \U0001F600\U0001F44D\U0001F3FD \U0001F1E7\U0001F1F7");
-    QTest::newRow("name: emoji pasted") << nome << false << emoji << emoji << saved << emoji;
-    QTest::newRow("name: emoji keyed in") << nome << true << emoji << emoji << saved << emoji;
+    QTest::newRow("name: emoji pasted") << nome << paste << emoji << emoji << saved << emoji;
+    QTest::newRow("name: emoji keyed in") << nome << keys << emoji << emoji << saved << emoji;
     const QString combining = QString::fromUtf16(u"Jose\u0301 Zoe\u0308 a\u0301\u0323\u0302");
     QTest::newRow("name: combining marks are kept unnormalised")
-        << nome << true << combining << combining << saved << combining;
+        << nome << keys << combining << combining << saved << combining;
     const QString rtl =
         QString::fromUtf16(u"\u05D3\u05D5\u05D3 \u0645\u062D\u0645\u062F \u202Eazuos\u202C");
     QTest::newRow("name: right-to-left text and overrides")
-        << nome << false << rtl << rtl << saved << rtl;
+        << nome << paste << rtl << rtl << saved << rtl;
     const QString invisible = QString::fromUtf16(u"\uFEFF\u200BAna\u200D\u2028");
     QTest::newRow("name: invisible marks are not blanks")
-        << nome << false << invisible << invisible << saved << invisible;
+        << nome << paste << invisible << invisible << saved << invisible;
     const QString lone = QString::fromUtf16(u"\xDC00"
                                             "Ana\xD800");
     QTest::newRow("name: lone surrogates are kept")
-        << nome << false << lone << lone << saved << lone;
+        << nome << paste << lone << lone << saved << lone;
 
     QTest::newRow("cpf: 20 characters pasted, first 11 kept")
-        << cpf << false << QStringLiteral("12345678901234567890") << QStringLiteral("12345678901")
+        << cpf << paste << QStringLiteral("12345678901234567890") << QStringLiteral("12345678901")
         << saved << QStringLiteral("12345678901");
     QTest::newRow("cpf: 1 MiB pasted, first 11 kept")
-        << cpf << false << mebibyte << mebibyte.left(11) << saved << mebibyte.left(11);
+        << cpf << paste << mebibyte << mebibyte.left(11) << saved << mebibyte.left(11);
     const QString cpfControls = QString::fromUtf16(u"1\t2\n3\0"
                                                    "4\r",
                                                    8);
     QTest::newRow("cpf: control characters and NUL are kept")
-        << cpf << false << cpfControls << cpfControls << saved << cpfControls;
+        << cpf << paste << cpfControls << cpfControls << saved << cpfControls;
     QTest::newRow("cpf: only controls counts as empty")
-        << cpf << false << QStringLiteral("\t\r\n") << QStringLiteral("\t\r\n") << noCpf
+        << cpf << paste << QStringLiteral("\t\r\n") << QStringLiteral("\t\r\n") << noCpf
         << QString();
     const QString cpfEmoji = QString::fromUtf16(u"\U0001F600\U0001F600\U0001F600");
     QTest::newRow("cpf: three emoji are six of its eleven places")
-        << cpf << false << cpfEmoji << cpfEmoji << saved << cpfEmoji;
+        << cpf << paste << cpfEmoji << cpfEmoji << saved << cpfEmoji;
     // The limit counts UTF-16 code units, as the platform's string does, but never takes
     // half of a character: an emoji that would take the eleventh and twelfth places is
     // refused whole, typed or pasted.
     const QString ten = QStringLiteral("1234567890");
     const QString across = ten + QString::fromUtf16(u"\U0001F600");
     QTest::newRow("cpf: emoji pasted across the limit is left out whole")
-        << cpf << false << across << ten << saved << ten;
+        << cpf << paste << across << ten << saved << ten;
     QTest::newRow("cpf: emoji keyed in across the limit is refused whole")
-        << cpf << true << across << ten << saved << ten;
+        << cpf << keys << across << ten << saved << ten;
     const QString fits = QString::fromUtf16(u"123456789\U0001F600");
     QTest::newRow("cpf: emoji keyed into the last two places fits")
-        << cpf << true << fits << fits << saved << fits;
+        << cpf << keys << fits << fits << saved << fits;
     const QString sixEmoji = cpfEmoji + cpfEmoji;
     QTest::newRow("cpf: six emoji pasted keep the five that fit")
-        << cpf << false << sixEmoji << sixEmoji.left(10) << saved << sixEmoji.left(10);
+        << cpf << paste << sixEmoji << sixEmoji.left(10) << saved << sixEmoji.left(10);
     QTest::newRow("cpf: a lone surrogate pasted is one place like any other")
-        << cpf << false << ten + QChar(0xD800) + QStringLiteral("9") << ten + QChar(0xD800) << saved
+        << cpf << paste << ten + QChar(0xD800) + QStringLiteral("9") << ten + QChar(0xD800) << saved
         << ten + QChar(0xD800);
     QTest::newRow("cpf: right-to-left text")
-        << cpf << false << QString::fromUtf16(u"\u0661\u0662\u0663-\u05D0")
+        << cpf << paste << QString::fromUtf16(u"\u0661\u0662\u0663-\u05D0")
         << QString::fromUtf16(u"\u0661\u0662\u0663-\u05D0") << saved
         << QString::fromUtf16(u"\u0661\u0662\u0663-\u05D0");
 
     QTest::newRow("date: letters are refused")
-        << date << false << QStringLiteral("abcdefgh") << emptyDate << noDate << QString();
+        << date << paste << QStringLiteral("abcdefgh") << emptyDate << noDate << QString();
     QTest::newRow("date: digits and letters mixed, the whole paste is refused")
-        << date << false << QStringLiteral("25ab121990") << emptyDate << noDate << QString();
+        << date << paste << QStringLiteral("25ab121990") << emptyDate << noDate << QString();
     QTest::newRow("date: full date with another separator is refused")
-        << date << false << QStringLiteral("25-12-1990") << emptyDate << noDate << QString();
+        << date << paste << QStringLiteral("25-12-1990") << emptyDate << noDate << QString();
     QTest::newRow("date: 40 digits do not fit and are refused")
-        << date << false << QString(40, u'7') << emptyDate << noDate << QString();
+        << date << paste << QString(40, u'7') << emptyDate << noDate << QString();
     QTest::newRow("date: 40 characters of text are refused")
-        << date << false << QStringLiteral("x").repeated(40) << emptyDate << noDate << QString();
-    QTest::newRow("date: tab and NUL are refused") << date << false
+        << date << paste << QStringLiteral("x").repeated(40) << emptyDate << noDate << QString();
+    QTest::newRow("date: tab and NUL are refused") << date << paste
                                                    << QString::fromUtf16(u"25\t12\0"
                                                                          "1990",
                                                                          11)
                                                    << emptyDate << noDate << QString();
     QTest::newRow("date: other scripts' digits are refused")
-        << date << false << QString::fromUtf16(u"\u0662\u0665\uFF11\uFF12\u0967\u0669\u0669\u0966")
+        << date << paste << QString::fromUtf16(u"\u0662\u0665\uFF11\uFF12\u0967\u0669\u0669\u0966")
         << emptyDate << noDate << QString();
     QTest::newRow("date: the locale's own form is taken")
-        << date << false << QStringLiteral("25/12/1990") << QStringLiteral("25/12/1990") << saved
+        << date << paste << QStringLiteral("25/12/1990") << QStringLiteral("25/12/1990") << saved
         << QStringLiteral("25/12/1990");
     QTest::newRow("date: a copied field with blanks, newline at the end")
-        << date << false << QStringLiteral("_5/_3/1990\r\n") << QStringLiteral("_5/_3/1990")
+        << date << paste << QStringLiteral("_5/_3/1990\r\n") << QStringLiteral("_5/_3/1990")
         << saved << QStringLiteral("05/03/1990");
     QTest::newRow("date: digits only fill the places in order")
-        << date << false << QStringLiteral("31121999") << QStringLiteral("31/12/1999") << saved
+        << date << paste << QStringLiteral("31121999") << QStringLiteral("31/12/1999") << saved
         << QStringLiteral("31/12/1999");
 }
 
 void tst_Hostile::hostileInput()
 {
     QFETCH(QString, field);
-    QFETCH(bool, keyed);
+    QFETCH(Way, way);
     QFETCH(QString, input);
     QFETCH(QString, shown);
     QFETCH(QStringList, boxes);
@@ -256,11 +241,10 @@ void tst_Hostile::hostileInput()
         f.typeInto(f.eNome, nome);
     if (target == f.meDtNasc)
         f.typeInto(f.eCPF, cpf);
-    if (keyed)
-        key(target, input);
-    else
-        paste(target, input);
+    enterField(target);
     QVERIFY(!QTest::currentTestFailed());
+    const QString failed = TextInput::put(qobject_cast<QLineEdit *>(target), way, input);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QCOMPARE(watcher.texts(), QStringList{});
 
     const QString actual = target == f.meDtNasc ? f.meDtNasc->displayText()

@@ -114,8 +114,7 @@ struct Box
 };
 
 const QString kSaved = QStringLiteral("Cadastro realizado com sucesso!");
-const Box kInvalidInput{QStringLiteral("Invalid input value.  Use escape key to abandon changes."),
-                        QMessageBox::Critical};
+const Box kRefusedLeave{kInvalidInput, QMessageBox::Critical};
 
 constexpr int kCpfLimit = 11;
 
@@ -207,7 +206,7 @@ struct Model
     }
     void refuseLeaving()
     {
-        boxes << kInvalidInput;
+        boxes << kRefusedLeave;
         date.caret = date.firstBlankYear();
         date.allSelected = false;
     }
@@ -950,7 +949,7 @@ void tst_Model::clickRightAfterTheBox()
     QTest::keyClick(f.meDtNasc, Qt::Key_Tab);
     f.click(f.form->findChild<QWidget *>(button));
 
-    QCOMPARE(watcher.texts(), QStringList(2, kInvalidInput.text));
+    QCOMPARE(watcher.texts(), QStringList(2, kInvalidInput));
     QCOMPARE(f.rows(), (QList<QStringList>{{"1", "Ana", "1", "25/12/1990"}}));
     QCOMPARE(f.meDtNasc->Text(), QStringLiteral("01/01/    "));
     QTRY_COMPARE(QApplication::focusWidget(), f.meDtNasc);
