@@ -20,72 +20,6 @@
 #include <QWindow>
 
 #include <functional>
-#include <optional>
-
-namespace {
-
-// A date picture: three runs of digit positions between date separators, one of them
-// the four-digit year ("!99/99/0000", "!0000/99/99").
-struct DatePicture
-{
-    QString lead;
-    QStringList parts;
-    QString rest;
-    int year = -1;
-};
-
-std::optional<DatePicture> readDatePicture(const QString &mask)
-{
-    DatePicture p;
-    const qsizetype end = mask.indexOf(u';');
-    QString picture = end < 0 ? mask : mask.left(end);
-    p.rest = end < 0 ? QString() : mask.mid(end);
-    if (picture.startsWith(u'!')) {
-        p.lead = QStringLiteral("!");
-        picture.remove(0, 1);
-    }
-    p.parts = picture.split(u'/');
-    if (p.parts.size() != 3)
-        return std::nullopt;
-    for (int i = 0; i < 3; ++i) {
-        const QString &part = p.parts.at(i);
-        if (part.isEmpty() || part.count(u'0') + part.count(u'9') != part.size())
-            return std::nullopt;
-        if (part.size() == 4) {
-            if (p.year >= 0)
-                return std::nullopt;
-            p.year = i;
-        }
-    }
-    if (p.year < 0)
-        return std::nullopt;
-    return p;
-}
-
-// The parts in the order the user's dates take: the year first or last, the other
-// two in the order they already stand.
-QList<int> datePartOrder(const DatePicture &p, bool yearFirst)
-{
-    QList<int> order;
-    for (int i = 0; i < 3; ++i)
-        if (i != p.year)
-            order << i;
-    if (yearFirst)
-        order.prepend(p.year);
-    else
-        order.append(p.year);
-    return order;
-}
-
-QString arrangedMask(const DatePicture &p, const QList<int> &order)
-{
-    QStringList parts;
-    for (const int i : order)
-        parts << p.parts.at(i);
-    return p.lead + parts.join(u'/') + p.rest;
-}
-
-} // namespace
 
 TMaskEdit::TMaskEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -106,10 +40,7 @@ TMaskEdit::~TMaskEdit()
 
 void TMaskEdit::setEditMask(const QString &mask)
 {
-    const std::optional<DatePicture> picture = readDatePicture(mask);
-    FEngine.SetEditMask(
-        picture ? arrangedMask(*picture, datePartOrder(*picture, IsYearFirst(FormatSettings)))
-                : mask);
+    FEngine.SetEditMask(TMaskEngine::InDateOrder(mask));
     FEntryContent = FEngine.Content();
     setMaxLength(qMax(1, FEngine.Length()));
     render();
@@ -117,37 +48,13 @@ void TMaskEdit::setEditMask(const QString &mask)
 
 void TMaskEdit::followDateOrder()
 {
-    const std::optional<DatePicture> picture = readDatePicture(FEngine.EditMask());
-    if (!picture)
+    // What Esc puts back moves with the parts as well.
+    TMaskEngine entry(FEngine.EditMask());
+    entry.SetContent(FEntryContent);
+    if (!FEngine.FollowDateOrder())
         return;
-    const QList<int> order = datePartOrder(*picture, IsYearFirst(FormatSettings));
-    if (order == QList<int>{0, 1, 2})
-        return;
-    // The digits move with their parts; what they mean is not re-read, as texts already
-    // on screen are not re-formatted.
-    const auto moved = [&](const QString &content) {
-        TMaskEngine old(FEngine.EditMask());
-        old.SetContent(content);
-        const QString editable = old.EditableText();
-        QStringList parts;
-        qsizetype at = 0;
-        for (const QString &part : picture->parts) {
-            parts << editable.mid(at, part.size());
-            at += part.size();
-        }
-        QString out;
-        for (const int i : order)
-            out += parts.at(i);
-        return out;
-    };
-    const QString content = moved(FEngine.Content());
-    const QString entry = moved(FEntryContent);
-    const bool edited = FEngine.Edited();
-    FEngine.SetEditMask(arrangedMask(*picture, order));
-    FEngine.SetEditableText(entry);
-    FEntryContent = FEngine.Content();
-    FEngine.SetEditableText(content);
-    FEngine.SetEdited(edited);
+    entry.FollowDateOrder();
+    FEntryContent = entry.Content();
 }
 
 void TMaskEdit::SetText(const QString &text)
@@ -370,7 +277,7 @@ QString TMaskEdit::accessibleValue() const
 // ("dia/mês/ano"); empty for any other mask.
 QString TMaskEdit::datePartWords() const
 {
-    if (!readDatePicture(FEngine.EditMask()))
+    if (!FEngine.IsDatePicture())
         return QString();
     QStringList words;
     if (IsYearFirst(FormatSettings))
