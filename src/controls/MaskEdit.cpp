@@ -319,19 +319,12 @@ void TMaskEdit::cutSelection()
     render();
 }
 
-bool TMaskEdit::event(QEvent *e)
+// Tab and Shift+Tab reach this hook before the focus moves (QWidget's own test of the
+// key, without Ctrl or Alt); a refusal counts as handled, so the key goes no further and
+// the focus stays.
+bool TMaskEdit::focusNextPrevChild(bool next)
 {
-    // QWidget moves the focus on Tab before keyPressEvent would see it, so the check
-    // has to come first here; a refusal eats the key and the focus stays.
-    if (e->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(e);
-        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !allowLeave()) {
-            key->accept();
-            return true;
-        }
-    }
-    return QLineEdit::event(e);
+    return !allowLeave() || QLineEdit::focusNextPrevChild(next);
 }
 
 void TMaskEdit::keyPressEvent(QKeyEvent *e)

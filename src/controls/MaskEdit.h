@@ -58,7 +58,7 @@ public:
     void insert(const QString &) = delete;
 
 protected:
-    bool event(QEvent *e) override;
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
