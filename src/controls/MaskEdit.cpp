@@ -2,6 +2,7 @@
 
 #include "controls/Dialogs.h"
 #include "controls/LineEditAccessible.h"
+#include "controls/PressFocusGuard.h"
 #include "runtime/DateUtils.h"
 
 #include <QAccessible>
@@ -17,7 +18,6 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
-#include <QWindow>
 
 #include <functional>
 
@@ -34,8 +34,8 @@ TMaskEdit::TMaskEdit(QWidget *parent) : QLineEdit(parent)
 
 TMaskEdit::~TMaskEdit()
 {
-    if (FWatchedWindow)
-        FWatchedWindow->removeEventFilter(this);
+    if (FPressGuard)
+        FPressGuard->release(this);
 }
 
 void TMaskEdit::setEditMask(const QString &mask)
@@ -114,52 +114,21 @@ void TMaskEdit::refuseLeaveAfterTheMove()
     ValidateEdit();
 }
 
-// Only an edited field can refuse to be left, so only then does it look at the presses
+// Only an edited field can refuse to be left, so only then is it asked about the presses
 // in its window. It stays the window's focus widget while a box or a menu has the
 // keyboard, and a quick click right after the box closes is still its to refuse.
 void TMaskEdit::watchPresses()
 {
-    QWindow *window = nullptr;
-    if (isModified() && this->window()->focusWidget() == this)
-        window = this->window()->windowHandle();
-    if (window == FWatchedWindow)
+    TPressFocusGuard *guard = nullptr;
+    if (isModified() && window()->focusWidget() == this)
+        guard = TPressFocusGuard::of(window()->windowHandle());
+    if (guard == FPressGuard)
         return;
-    if (FWatchedWindow)
-        FWatchedWindow->removeEventFilter(this);
-    FWatchedWindow = window;
-    if (window)
-        window->installEventFilter(this);
-}
-
-// Qt moves the focus for a press before any widget sees it, so the press is judged
-// where it enters the window: it takes the focus away when the widget under it, or the
-// nearest ancestor that takes click focus, is another control.
-bool TMaskEdit::pressTakesFocusAway(const QMouseEvent *press) const
-{
-    for (QWidget *w = window()->childAt(press->position().toPoint()); w; w = w->parentWidget()) {
-        QWidget *target = w;
-        while (target->focusProxy())
-            target = target->focusProxy();
-        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus &&
-            (target->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
-            return target != this;
-        if (w->isWindow())
-            break;
-    }
-    return false;
-}
-
-bool TMaskEdit::eventFilter(QObject *watched, QEvent *e)
-{
-    if (watched != FWatchedWindow)
-        return QLineEdit::eventFilter(watched, e);
-    // The second press of a double click reaches the widgets as the double click only.
-    const bool press =
-        (e->type() == QEvent::MouseButtonPress &&
-         !(static_cast<QMouseEvent *>(e)->flags() & Qt::MouseEventCreatedDoubleClick)) ||
-        e->type() == QEvent::MouseButtonDblClick;
-    // A refused press is dropped: nothing under it sees it, and the focus stays here.
-    return press && pressTakesFocusAway(static_cast<QMouseEvent *>(e)) && !allowLeave();
+    if (FPressGuard)
+        FPressGuard->release(this);
+    FPressGuard = guard;
+    if (guard)
+        guard->askBeforeLeaving(this, [this] { return allowLeave(); });
 }
 
 // The engine is the truth for the content; the caret, the selection and the modified
