@@ -141,7 +141,6 @@ public:
     TListItems Items() { return TListItems(this); }
     // The selected row's position, or -1 when none is selected.
     int SelectedIndex() const;
-    bool HasSelection() const { return SelectedIndex() >= 0; }
 
     TListModel *listModel() const { return FModel; }
 
