@@ -39,11 +39,6 @@ public:
     // Whatever the control asked of this guard ends.
     void release(const QWidget *control);
 
-    // The widget a press on under gives the click focus to, as Qt picks it: under or its
-    // nearest ancestor in the window that takes click focus, through its focus proxy;
-    // null when none does.
-    static QWidget *clickFocusTaker(QWidget *under);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
@@ -52,6 +47,10 @@ private:
     void updateInstalled();
     void restoreLent();
     QWidget *topLevel() const;
+    // The widget a press on under gives the click focus to, as Qt picks it: under or its
+    // nearest ancestor in the window that takes click focus, through its focus proxy;
+    // null when none does.
+    static QWidget *clickFocusTaker(QWidget *under);
 
     struct Lender
     {
