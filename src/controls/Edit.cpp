@@ -20,14 +20,14 @@ TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
     setCursorPosition(0);
 }
 
-void TEdit::setMaxLength(int length)
+void TEdit::setTypingLimit(int length)
 {
-    FMaxLength = qMax(0, length);
+    FTypingLimit = qMax(0, length);
 }
 
 QString TEdit::fitted(const QString &input, qsizetype kept) const
 {
-    const qsizetype room = qMax<qsizetype>(0, FMaxLength - kept);
+    const qsizetype room = qMax<qsizetype>(0, FTypingLimit - kept);
     if (input.size() <= room)
         return input;
     const bool splitsPair =

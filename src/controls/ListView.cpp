@@ -1,7 +1,8 @@
 #include "ListView.h"
 
+#include "controls/PressFocusGuard.h"
+
 #include <QAccessible>
-#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -9,7 +10,6 @@
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
-#include <QWindow>
 
 #include <algorithm>
 #include <iterator>
@@ -295,8 +295,6 @@ TListView::TListView(QWidget *parent) : QTableView(parent), FModel(new TListMode
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setSortIndicatorShown(false);
 
-    qApp->installEventFilter(this);
-
     applyRowHeight();
     hideInactiveHighlight();
 }
@@ -339,39 +337,32 @@ void TListView::setColumnWidths(const QStringList &widths)
         setColumnWidth(i, pixels[static_cast<size_t>(i)]);
 }
 
-std::array<QWidget *, 3> TListView::pressPartsWithoutFocus() const
+TListView::~TListView()
 {
-    return {horizontalHeader(), horizontalScrollBar(), verticalScrollBar()};
+    if (FPressGuard)
+        FPressGuard->release(this);
 }
 
 // The column header and the scroll bars only show and move the rows: a press on them
-// takes the keyboard focus from no control, and so asks none to let go. Qt hands the
-// focus to the list for such a press before the header sees it, so the list lends no
-// click focus from the moment the press enters the window until a widget has it.
-bool TListView::eventFilter(QObject *watched, QEvent *event)
+// takes the keyboard focus from no control, and so asks none to let go. Presses can reach
+// them only while the list is shown.
+void TListView::showEvent(QShowEvent *event)
 {
-    const QEvent::Type type = event->type();
-    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
-    if (FFocusPolicy && (press || type == QEvent::MouseButtonRelease))
-        restoreFocusPolicy();
-    if (press && watched->isWindowType() && watched == window()->windowHandle()) {
-        const QWidget *under =
-            window()->childAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-        const auto parts = pressPartsWithoutFocus();
-        if (under && std::any_of(parts.begin(), parts.end(), [under](const QWidget *part) {
-                return under == part || part->isAncestorOf(under);
-            })) {
-            FFocusPolicy = focusPolicy();
-            setFocusPolicy(Qt::TabFocus);
-        }
-    }
-    return QTableView::eventFilter(watched, event);
+    QTableView::showEvent(event);
+    TPressFocusGuard *guard = TPressFocusGuard::of(window()->windowHandle());
+    if (guard != FPressGuard && FPressGuard)
+        FPressGuard->release(this);
+    FPressGuard = guard;
+    if (guard)
+        guard->lendNoFocus(this, {horizontalHeader(), horizontalScrollBar(), verticalScrollBar()});
 }
 
-void TListView::restoreFocusPolicy()
+void TListView::hideEvent(QHideEvent *event)
 {
-    setFocusPolicy(*FFocusPolicy);
-    FFocusPolicy.reset();
+    QTableView::hideEvent(event);
+    if (FPressGuard)
+        FPressGuard->release(this);
+    FPressGuard = nullptr;
 }
 
 QModelIndex TListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

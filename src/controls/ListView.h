@@ -7,11 +7,11 @@
 #include <QTableView>
 
 #include <array>
-#include <optional>
 #include <vector>
 
 class TListView;
 class TListItems;
+class TPressFocusGuard;
 
 // The rows of a report list, kept as one compact record each so that a register of a
 // million rows stays small and appending, reading or removing a row costs about the same
@@ -136,11 +136,11 @@ class TListView : public QTableView
 
 public:
     explicit TListView(QWidget *parent = nullptr);
+    ~TListView() override;
 
     TListItems Items() { return TListItems(this); }
     // The selected row's position, or -1 when none is selected.
     int SelectedIndex() const;
-    bool HasSelection() const { return SelectedIndex() >= 0; }
 
     TListModel *listModel() const { return FModel; }
 
@@ -167,11 +167,10 @@ protected:
     void initViewItemOption(QStyleOptionViewItem *option) const override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
-    std::array<QWidget *, 3> pressPartsWithoutFocus() const;
-    void restoreFocusPolicy();
     void hideInactiveHighlight();
     void applyRowHeight();
     // The visible part of a row, across every column.
@@ -182,6 +181,6 @@ private:
     TListModel *FModel;
     QStringList FColumnWidths;
     bool FDoubleClickPending = false;
-    // The focus policy put aside while a press on the header or a scroll bar is delivered.
-    std::optional<Qt::FocusPolicy> FFocusPolicy;
+    // While the list is shown, the guard of its window.
+    QPointer<TPressFocusGuard> FPressGuard;
 };

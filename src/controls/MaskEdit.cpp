@@ -2,6 +2,7 @@
 
 #include "controls/Dialogs.h"
 #include "controls/LineEditAccessible.h"
+#include "controls/PressFocusGuard.h"
 #include "runtime/DateUtils.h"
 
 #include <QAccessible>
@@ -17,75 +18,8 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
-#include <QWindow>
 
 #include <functional>
-#include <optional>
-
-namespace {
-
-// A date picture: three runs of digit positions between date separators, one of them
-// the four-digit year ("!99/99/0000", "!0000/99/99").
-struct DatePicture
-{
-    QString lead;
-    QStringList parts;
-    QString rest;
-    int year = -1;
-};
-
-std::optional<DatePicture> readDatePicture(const QString &mask)
-{
-    DatePicture p;
-    const qsizetype end = mask.indexOf(u';');
-    QString picture = end < 0 ? mask : mask.left(end);
-    p.rest = end < 0 ? QString() : mask.mid(end);
-    if (picture.startsWith(u'!')) {
-        p.lead = QStringLiteral("!");
-        picture.remove(0, 1);
-    }
-    p.parts = picture.split(u'/');
-    if (p.parts.size() != 3)
-        return std::nullopt;
-    for (int i = 0; i < 3; ++i) {
-        const QString &part = p.parts.at(i);
-        if (part.isEmpty() || part.count(u'0') + part.count(u'9') != part.size())
-            return std::nullopt;
-        if (part.size() == 4) {
-            if (p.year >= 0)
-                return std::nullopt;
-            p.year = i;
-        }
-    }
-    if (p.year < 0)
-        return std::nullopt;
-    return p;
-}
-
-// The parts in the order the user's dates take: the year first or last, the other
-// two in the order they already stand.
-QList<int> datePartOrder(const DatePicture &p, bool yearFirst)
-{
-    QList<int> order;
-    for (int i = 0; i < 3; ++i)
-        if (i != p.year)
-            order << i;
-    if (yearFirst)
-        order.prepend(p.year);
-    else
-        order.append(p.year);
-    return order;
-}
-
-QString arrangedMask(const DatePicture &p, const QList<int> &order)
-{
-    QStringList parts;
-    for (const int i : order)
-        parts << p.parts.at(i);
-    return p.lead + parts.join(u'/') + p.rest;
-}
-
-} // namespace
 
 TMaskEdit::TMaskEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -100,16 +34,13 @@ TMaskEdit::TMaskEdit(QWidget *parent) : QLineEdit(parent)
 
 TMaskEdit::~TMaskEdit()
 {
-    if (FWatchedWindow)
-        FWatchedWindow->removeEventFilter(this);
+    if (FPressGuard)
+        FPressGuard->release(this);
 }
 
 void TMaskEdit::setEditMask(const QString &mask)
 {
-    const std::optional<DatePicture> picture = readDatePicture(mask);
-    FEngine.SetEditMask(
-        picture ? arrangedMask(*picture, datePartOrder(*picture, IsYearFirst(FormatSettings)))
-                : mask);
+    FEngine.SetEditMask(TMaskEngine::InDateOrder(mask));
     FEntryContent = FEngine.Content();
     setMaxLength(qMax(1, FEngine.Length()));
     render();
@@ -117,37 +48,13 @@ void TMaskEdit::setEditMask(const QString &mask)
 
 void TMaskEdit::followDateOrder()
 {
-    const std::optional<DatePicture> picture = readDatePicture(FEngine.EditMask());
-    if (!picture)
+    // What Esc puts back moves with the parts as well.
+    TMaskEngine entry(FEngine.EditMask());
+    entry.SetContent(FEntryContent);
+    if (!FEngine.FollowDateOrder())
         return;
-    const QList<int> order = datePartOrder(*picture, IsYearFirst(FormatSettings));
-    if (order == QList<int>{0, 1, 2})
-        return;
-    // The digits move with their parts; what they mean is not re-read, as texts already
-    // on screen are not re-formatted.
-    const auto moved = [&](const QString &content) {
-        TMaskEngine old(FEngine.EditMask());
-        old.SetContent(content);
-        const QString editable = old.EditableText();
-        QStringList parts;
-        qsizetype at = 0;
-        for (const QString &part : picture->parts) {
-            parts << editable.mid(at, part.size());
-            at += part.size();
-        }
-        QString out;
-        for (const int i : order)
-            out += parts.at(i);
-        return out;
-    };
-    const QString content = moved(FEngine.Content());
-    const QString entry = moved(FEntryContent);
-    const bool edited = FEngine.Edited();
-    FEngine.SetEditMask(arrangedMask(*picture, order));
-    FEngine.SetEditableText(entry);
-    FEntryContent = FEngine.Content();
-    FEngine.SetEditableText(content);
-    FEngine.SetEdited(edited);
+    entry.FollowDateOrder();
+    FEntryContent = entry.Content();
 }
 
 void TMaskEdit::SetText(const QString &text)
@@ -207,52 +114,21 @@ void TMaskEdit::refuseLeaveAfterTheMove()
     ValidateEdit();
 }
 
-// Only an edited field can refuse to be left, so only then does it look at the presses
+// Only an edited field can refuse to be left, so only then is it asked about the presses
 // in its window. It stays the window's focus widget while a box or a menu has the
 // keyboard, and a quick click right after the box closes is still its to refuse.
 void TMaskEdit::watchPresses()
 {
-    QWindow *window = nullptr;
-    if (isModified() && this->window()->focusWidget() == this)
-        window = this->window()->windowHandle();
-    if (window == FWatchedWindow)
+    TPressFocusGuard *guard = nullptr;
+    if (isModified() && window()->focusWidget() == this)
+        guard = TPressFocusGuard::of(window()->windowHandle());
+    if (guard == FPressGuard)
         return;
-    if (FWatchedWindow)
-        FWatchedWindow->removeEventFilter(this);
-    FWatchedWindow = window;
-    if (window)
-        window->installEventFilter(this);
-}
-
-// Qt moves the focus for a press before any widget sees it, so the press is judged
-// where it enters the window: it takes the focus away when the widget under it, or the
-// nearest ancestor that takes click focus, is another control.
-bool TMaskEdit::pressTakesFocusAway(const QMouseEvent *press) const
-{
-    for (QWidget *w = window()->childAt(press->position().toPoint()); w; w = w->parentWidget()) {
-        QWidget *target = w;
-        while (target->focusProxy())
-            target = target->focusProxy();
-        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus &&
-            (target->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
-            return target != this;
-        if (w->isWindow())
-            break;
-    }
-    return false;
-}
-
-bool TMaskEdit::eventFilter(QObject *watched, QEvent *e)
-{
-    if (watched != FWatchedWindow)
-        return QLineEdit::eventFilter(watched, e);
-    // The second press of a double click reaches the widgets as the double click only.
-    const bool press =
-        (e->type() == QEvent::MouseButtonPress &&
-         !(static_cast<QMouseEvent *>(e)->flags() & Qt::MouseEventCreatedDoubleClick)) ||
-        e->type() == QEvent::MouseButtonDblClick;
-    // A refused press is dropped: nothing under it sees it, and the focus stays here.
-    return press && pressTakesFocusAway(static_cast<QMouseEvent *>(e)) && !allowLeave();
+    if (FPressGuard)
+        FPressGuard->release(this);
+    FPressGuard = guard;
+    if (guard)
+        guard->askBeforeLeaving(this, [this] { return allowLeave(); });
 }
 
 // The engine is the truth for the content; the caret, the selection and the modified
@@ -370,7 +246,7 @@ QString TMaskEdit::accessibleValue() const
 // ("dia/mês/ano"); empty for any other mask.
 QString TMaskEdit::datePartWords() const
 {
-    if (!readDatePicture(FEngine.EditMask()))
+    if (!FEngine.IsDatePicture())
         return QString();
     QStringList words;
     if (IsYearFirst(FormatSettings))
@@ -412,19 +288,12 @@ void TMaskEdit::cutSelection()
     render();
 }
 
-bool TMaskEdit::event(QEvent *e)
+// Tab and Shift+Tab reach this hook before the focus moves (QWidget's own test of the
+// key, without Ctrl or Alt); a refusal counts as handled, so the key goes no further and
+// the focus stays.
+bool TMaskEdit::focusNextPrevChild(bool next)
 {
-    // QWidget moves the focus on Tab before keyPressEvent would see it, so the check
-    // has to come first here; a refusal eats the key and the focus stays.
-    if (e->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(e);
-        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !allowLeave()) {
-            key->accept();
-            return true;
-        }
-    }
-    return QLineEdit::event(e);
+    return !allowLeave() || QLineEdit::focusNextPrevChild(next);
 }
 
 void TMaskEdit::keyPressEvent(QKeyEvent *e)

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-class QWindow;
+class TPressFocusGuard;
 
 // The masked edit. Every key, paste, input-method commit and assistive tool's edit goes
 // through TMaskEngine by the typing rules; QLineEdit only draws the display text, keeps
@@ -58,7 +58,7 @@ public:
     void insert(const QString &) = delete;
 
 protected:
-    bool event(QEvent *e) override;
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
@@ -70,7 +70,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     friend class TMaskEditAccessible;
@@ -95,7 +94,6 @@ private:
     bool leaveWouldBeRefused();
     void refuseLeaveAfterTheMove();
     void watchPresses();
-    bool pressTakesFocusAway(const QMouseEvent *press) const;
 
     TMaskEngine FEngine;
     // What the field held when the focus last came in from another control.
@@ -109,6 +107,7 @@ private:
     bool FRendering = false;
     // The textChanged that follows a textEdited already handled.
     bool FEditHandled = false;
-    // While the field is edited, the window whose presses could take the focus from it.
-    QPointer<QWindow> FWatchedWindow;
+    // While the field is edited, the guard of the window whose presses could take the
+    // focus from it.
+    QPointer<TPressFocusGuard> FPressGuard;
 };

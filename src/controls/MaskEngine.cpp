@@ -2,11 +2,73 @@
 
 #include "runtime/DateUtils.h"
 
+#include <QStringList>
+
+#include <optional>
+
 namespace {
 
 bool isDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+struct DatePicture
+{
+    QString lead;
+    QStringList parts;
+    QString rest;
+    int year = -1;
+};
+
+std::optional<DatePicture> readDatePicture(const QString &mask)
+{
+    DatePicture p;
+    const qsizetype end = mask.indexOf(u';');
+    QString picture = end < 0 ? mask : mask.left(end);
+    p.rest = end < 0 ? QString() : mask.mid(end);
+    if (picture.startsWith(u'!')) {
+        p.lead = QStringLiteral("!");
+        picture.remove(0, 1);
+    }
+    p.parts = picture.split(u'/');
+    if (p.parts.size() != 3)
+        return std::nullopt;
+    for (int i = 0; i < 3; ++i) {
+        const QString &part = p.parts.at(i);
+        if (part.isEmpty() || part.count(u'0') + part.count(u'9') != part.size())
+            return std::nullopt;
+        if (part.size() == 4) {
+            if (p.year >= 0)
+                return std::nullopt;
+            p.year = i;
+        }
+    }
+    if (p.year < 0)
+        return std::nullopt;
+    return p;
+}
+
+// The parts in the order the user's dates take.
+QList<int> datePartOrder(const DatePicture &p)
+{
+    QList<int> order;
+    for (int i = 0; i < 3; ++i)
+        if (i != p.year)
+            order << i;
+    if (IsYearFirst(FormatSettings))
+        order.prepend(p.year);
+    else
+        order.append(p.year);
+    return order;
+}
+
+QString arrangedMask(const DatePicture &p, const QList<int> &order)
+{
+    QStringList parts;
+    for (const int i : order)
+        parts << p.parts.at(i);
+    return p.lead + parts.join(u'/') + p.rest;
 }
 
 } // namespace
@@ -64,6 +126,42 @@ void TMaskEngine::SetEditMask(const QString &editMask)
             FBlank = rest.at(split + 1);
     }
     Clear();
+}
+
+QString TMaskEngine::InDateOrder(const QString &editMask)
+{
+    const std::optional<DatePicture> picture = readDatePicture(editMask);
+    return picture ? arrangedMask(*picture, datePartOrder(*picture)) : editMask;
+}
+
+bool TMaskEngine::IsDatePicture() const
+{
+    return readDatePicture(FEditMask).has_value();
+}
+
+bool TMaskEngine::FollowDateOrder()
+{
+    const std::optional<DatePicture> picture = readDatePicture(FEditMask);
+    if (!picture)
+        return false;
+    const QList<int> order = datePartOrder(*picture);
+    if (order == QList<int>{0, 1, 2})
+        return false;
+    const QString editable = EditableText();
+    QStringList parts;
+    qsizetype at = 0;
+    for (const QString &part : picture->parts) {
+        parts << editable.mid(at, part.size());
+        at += part.size();
+    }
+    QString moved;
+    for (const int i : order)
+        moved += parts.at(i);
+    const bool edited = FEdited;
+    SetEditMask(arrangedMask(*picture, order));
+    SetEditableText(moved);
+    FEdited = edited;
+    return true;
 }
 
 QChar TMaskEngine::literalChar(int pos) const

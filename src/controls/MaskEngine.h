@@ -27,6 +27,19 @@ public:
     void SetEditMask(const QString &editMask);
     const QString &EditMask() const { return FEditMask; }
 
+    // A date picture is three runs of digit positions between '/', one of them the four
+    // of the year ("!99/99/0000;1;_"). Dates are typed in the order the user writes them,
+    // so such a picture is laid out by FormatSettings: the year first where dates are
+    // written year first ("!0000/99/99;1;_"), last elsewhere, the other two parts in the
+    // order they stand. Any other mask comes back as it is.
+    static QString InDateOrder(const QString &editMask);
+    bool IsDatePicture() const;
+    // Lays the current date picture out again by FormatSettings, once they have changed:
+    // the digits move with their parts, unread, as texts already on screen are not
+    // formatted again, and the edited state stays; the cursor goes back to the start.
+    // Returns false, changing nothing, for any other mask or a picture already in order.
+    bool FollowDateOrder();
+
     int Length() const { return int(FSlots.size()); }
     // Whether the position takes a character (it is not a literal).
     bool IsEditable(int pos) const { return pos >= 0 && pos < Length() && FSlots.at(pos).editable; }

@@ -49,7 +49,7 @@ void tst_Edit::init()
     FForm = new QWidget;
     auto *layout = new QVBoxLayout(FForm);
     FEdit = new TEdit(FForm);
-    FEdit->setMaxLength(11);
+    FEdit->setTypingLimit(11);
     layout->addWidget(FEdit);
     FPlain = new QLineEdit(FForm);
     layout->addWidget(FPlain);

@@ -84,6 +84,10 @@ private Q_SLOTS:
     void firstBlankRequired();
     void separatorIsReadWhenFormatting();
     void programTextClearsEdited();
+    void datePictureInTheUsersOrder_data();
+    void datePictureInTheUsersOrder();
+    void followsANewDateOrder_data();
+    void followsANewDateOrder();
 
 private:
     TFormatSettings FSaved;
@@ -432,6 +436,126 @@ void tst_MaskEngine::programTextClearsEdited()
     engine.Clear();
     QVERIFY(!engine.Edited());
     QVERIFY(engine.IsEmpty());
+}
+
+namespace {
+
+const QString DayFirst = QStringLiteral("dd/mm/yyyy");
+const QString MonthFirst = QStringLiteral("mm/dd/yyyy");
+const QString YearFirst = QStringLiteral("yyyy/mm/dd");
+
+} // namespace
+
+void tst_MaskEngine::datePictureInTheUsersOrder_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("arranged");
+    QTest::addColumn<bool>("picture");
+
+    QTest::newRow("day first: as it stands") << DateMask << DayFirst << DateMask << true;
+    QTest::newRow("month first: as it stands") << DateMask << MonthFirst << DateMask << true;
+    QTest::newRow("year first: the year to the front")
+        << DateMask << YearFirst << "!0000/99/99;1;_" << true;
+    QTest::newRow("year first already")
+        << "!0000/99/99;1;_" << YearFirst << "!0000/99/99;1;_" << true;
+    QTest::newRow("year-first picture, day first: the year to the end")
+        << "!0000/99/99;1;_" << DayFirst << DateMask << true;
+    QTest::newRow("the other two keep their order")
+        << "!99/0000/09;1;_" << YearFirst << "!0000/99/09;1;_" << true;
+    QTest::newRow("no alignment, no fields after the picture")
+        << "99/99/0000" << YearFirst << "0000/99/99" << true;
+    QTest::newRow("the fields after the picture stay, a '/' blank too")
+        << "!99/99/0000;0;/" << YearFirst << "!0000/99/99;0;/" << true;
+
+    // No date picture: left as it is, whatever the order.
+    QTest::newRow("empty") << QString() << YearFirst << QString() << false;
+    QTest::newRow("two parts") << "99/0000" << YearFirst << "99/0000" << false;
+    QTest::newRow("four parts") << "99/99/99/0000" << YearFirst << "99/99/99/0000" << false;
+    QTest::newRow("no year") << "99/99/99" << YearFirst << "99/99/99" << false;
+    QTest::newRow("a year of five") << "99/99/00000" << YearFirst << "99/99/00000" << false;
+    QTest::newRow("two years") << "0000/99/0000" << YearFirst << "0000/99/0000" << false;
+    QTest::newRow("an empty part") << "99//0000" << YearFirst << "99//0000" << false;
+    QTest::newRow("a literal in a part") << "99/9a/0000" << YearFirst << "99/9a/0000" << false;
+    QTest::newRow("a separator taken literally")
+        << "99\\/99/0000" << YearFirst << "99\\/99/0000" << false;
+    QTest::newRow("another separator") << "99-99-0000" << YearFirst << "99-99-0000" << false;
+}
+
+void tst_MaskEngine::datePictureInTheUsersOrder()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, format);
+    QFETCH(QString, arranged);
+    QFETCH(bool, picture);
+    FormatSettings.ShortDateFormat = format;
+    QCOMPARE(TMaskEngine::InDateOrder(mask), arranged);
+    QCOMPARE(TMaskEngine(mask).IsDatePicture(), picture);
+    QCOMPARE(TMaskEngine(arranged).IsDatePicture(), picture);
+}
+
+void tst_MaskEngine::followsANewDateOrder_data()
+{
+    // The engine is set up under "before": a program text, then the user's script; the
+    // settings then change to "after".
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QString>("editMask");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<int>("cursor");
+
+    QTest::newRow("typed, to year first: the digits go with their parts")
+        << DateMask << DayFirst << QString() << "25121990" << YearFirst << true << "!0000/99/99;1;_"
+        << "1990/25/12" << true << 0;
+    QTest::newRow("half typed: the blanks move too")
+        << DateMask << DayFirst << QString() << "2512" << YearFirst << true << "!0000/99/99;1;_"
+        << "____/25/12" << true << 0;
+    QTest::newRow("the program's text stays unedited")
+        << DateMask << MonthFirst << "12/25/1990" << QString() << YearFirst << true
+        << "!0000/99/99;1;_"
+        << "1990/12/25" << false << 0;
+    QTest::newRow("back from year first: the digits are not read again")
+        << "!0000/99/99;1;_" << YearFirst << "1990/12/25" << QString() << DayFirst << true
+        << DateMask << "12/25/1990" << false << 0;
+    QTest::newRow("empty") << DateMask << DayFirst << QString() << QString() << YearFirst << true
+                           << "!0000/99/99;1;_"
+                           << "____/__/__" << false << 0;
+    // Nothing changes, the caret included.
+    QTest::newRow("day first to month first")
+        << DateMask << DayFirst << QString() << "25" << MonthFirst << false << DateMask
+        << "25/__/____" << true << 3;
+    QTest::newRow("no date picture")
+        << "99:99;1;_" << DayFirst << QString() << "12" << YearFirst << false << "99:99;1;_"
+        << "12:__" << true << 3;
+}
+
+void tst_MaskEngine::followsANewDateOrder()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, before);
+    QFETCH(QString, text);
+    QFETCH(QString, script);
+    QFETCH(QString, after);
+    FormatSettings.ShortDateFormat = before;
+    TMaskEngine engine(mask);
+    if (!text.isNull())
+        engine.SetText(text);
+    QCOMPARE(play(engine, script), 0);
+
+    FormatSettings.ShortDateFormat = after;
+    QTEST(engine.FollowDateOrder(), "moved");
+    QTEST(engine.EditMask(), "editMask");
+    QTEST(engine.DisplayText(), "display");
+    QTEST(engine.Edited(), "edited");
+    QTEST(engine.Cursor(), "cursor");
+    QVERIFY(!engine.HasSelection());
+    // Laid out once, the picture stays so.
+    QVERIFY(!engine.FollowDateOrder());
 }
 
 TARVI_TEST_MAIN(tst_MaskEngine)

@@ -361,14 +361,19 @@ void tst_Window::fieldLimits_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
+    // Read through a QLineEdit pointer: QLineEdit's own maxLength, which would cut what
+    // the program sets, and the typing limit of the program's edit, under its own name.
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QVariant>("typingLimit");
     QTest::newRow("cpf refuses a twelfth character") << "eCPF"
                                                      << "123456789012"
-                                                     << "12345678901";
+                                                     << "12345678901" << 32767 << QVariant(11);
     QTest::newRow("cpf takes any character") << "eCPF"
                                              << "ab.-/ x"
-                                             << "ab.-/ x";
+                                             << "ab.-/ x" << 32767 << QVariant(11);
     const QString longName(300, u'n');
-    QTest::newRow("name has no limit") << "eNome" << longName << longName;
+    QTest::newRow("name has no limit")
+        << "eNome" << longName << longName << 2147483647 << QVariant();
 }
 
 void tst_Window::fieldLimits()
@@ -379,6 +384,8 @@ void tst_Window::fieldLimits()
     auto *edit = f.form->findChild<QLineEdit *>(field);
     f.typeInto(edit, typed);
     QCOMPARE(edit->text(), kept);
+    QTEST(edit->maxLength(), "maxLength");
+    QTEST(edit->property("typingLimit"), "typingLimit");
 }
 
 void tst_Window::resizeWidensOnlyTheLeftBox_data()
