@@ -149,7 +149,7 @@ bool TEdit::middleRelease(QMouseEvent *e)
         return false;
     deselect();
     if (!cut.isEmpty())
-        insert(cut);
+        insertAsOneStep(cut);
     e->accept();
     return true;
 }

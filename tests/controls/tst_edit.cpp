@@ -163,9 +163,6 @@ void tst_Edit::undoAfterTheLimit()
     QCOMPARE(FEdit->text(), shown);
 
     QTest::keySequence(FEdit, QKeySequence::Undo);
-    // The middle click's cut paste is inserted as part of the typing before it, not as a
-    // step of its own as the other pastes are; this row passes once it is.
-    QEXPECT_FAIL("MiddleClick cut to the limit", "Undo takes the typing back with it", Abort);
     QTEST(FEdit->text(), "undone");
     if (shown != typed) {
         QTest::keySequence(FEdit, QKeySequence::Redo);
