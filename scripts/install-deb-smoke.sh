@@ -11,18 +11,13 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib/packages.sh"
 build_dir=${BUILD_DIR:-$root/build/default}
 title="Tarvi - Quenda"
 
-need=()
-command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
-command -v xvfb-run >/dev/null || need+=(xvfb xauth)
-command -v xdotool >/dev/null || need+=(xdotool)
-command -v xprop >/dev/null || need+=(x11-utils)
-if ((${#need[@]})); then
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y "${need[@]}"
-fi
+# With what they recommend, as apt-get installs for a user by default, and as the
+# program's own package is installed below.
+install_missing --with-recommends dpkg-dev xvfb xauth xdotool x11-utils
 
 cd "$root"
 cmake --preset default -B "$build_dir"

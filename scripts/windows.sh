@@ -13,6 +13,7 @@
 # Ends with the summary line "N passed, N failed". Needs root (or sudo) for packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/packages.sh
 root=$(pwd)
 start_time=$SECONDS
 
@@ -25,16 +26,7 @@ fi
 packages=(wine64 xvfb xauth openbox python3-pefile g++-mingw-w64-x86-64-posix mingw-w64-tools
           binutils-mingw-w64-x86-64 cmake ninja-build qt6-base-dev qt6-base-dev-tools
           qt6-translations-l10n msitools wixl)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 passed=0
 failed=0
