@@ -30,6 +30,8 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+# The screen of every X server the tests and the scripts start.
+XVFB_SCREEN = (ROOT / "scripts" / "lib" / "xvfb-screen").read_text().split()
 
 
 def log(message):
@@ -80,7 +82,7 @@ class Xvfb:
             raise SystemExit("no free X display number")
         self.display = f":{n}"
         self.proc = subprocess.Popen(
-            ["Xvfb", self.display, "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", self.display, "-noreset", *XVFB_SCREEN],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         socket = Path(f"/tmp/.X11-unix/X{n}")
         deadline = time.monotonic() + 10

@@ -56,4 +56,4 @@ check_window='
     trap - EXIT
     echo "window \"$1\" appeared with its icon"
 '
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c "$check_window" check "$title"
+xvfb-run -a -s "$(<"$root/scripts/lib/xvfb-screen")" bash -c "$check_window" check "$title"

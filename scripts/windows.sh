@@ -140,7 +140,8 @@ display=""
 for n in $(seq 90 140); do
     if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=$n; break; fi
 done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+read -ra screen <scripts/lib/xvfb-screen
+Xvfb ":$display" "${screen[@]}" >/dev/null 2>&1 &
 xvfb_pid=$!
 wm_pid=""
 wm_ready=$(mktemp -u /tmp/tarvi-wm-ready.XXXXXX)
@@ -166,7 +167,7 @@ fi
 t=$SECONDS
 "$wine" wineboot -i >/dev/null 2>&1
 "$wineserver" -w
-echo "windows.sh: fresh Wine prefix made in $((SECONDS - t)) s (Xvfb :$display, 1280x1024, openbox)"
+echo "windows.sh: fresh Wine prefix made in $((SECONDS - t)) s (Xvfb :$display ${screen[*]}, openbox)"
 
 # Runs the deployed program as a user would start it, with only Windows' DLLs on the
 # search path, looks at its window as Windows sees it, and closes it.
