@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that install Debian packages; defines install_missing.
 #
 # install_missing [--with-recommends] <package>...
