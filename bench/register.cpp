@@ -36,29 +36,16 @@
 namespace {
 
 // Counts every event delivered, so that the loop can be run until nothing is left to
-// do; closes each message box, with its own button, once it has been painted, as a
-// user who reads it at once would; and adds up the time each box lives, from its first
-// event to its end, so that what a command spends besides its box is timed directly.
+// do, and closes each message box, with its own button, once it has been painted, as a
+// user who reads it at once would.
 class EventWatch : public QObject
 {
 public:
-    EventWatch() { FClock.start(); }
-
     quint64 delivered = 0;
-    double boxMs = 0;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         ++delivered;
-        if (!FLiving) {
-            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
-                FLiving = box;
-                const qint64 born = FClock.nsecsElapsed();
-                connect(box, &QObject::destroyed, this, [this, born] {
-                    boxMs += static_cast<double>(FClock.nsecsElapsed() - born) / 1e6;
-                });
-            }
-        }
         if (event->type() == QEvent::Paint) {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (box && box != FClosing && watched->isWidgetType() &&
@@ -71,8 +58,6 @@ public:
     }
 
 private:
-    QElapsedTimer FClock;
-    QPointer<QMessageBox> FLiving;
     QPointer<QMessageBox> FClosing;
 };
 
@@ -109,6 +94,18 @@ template <typename Op> double timeMs(Op &&op)
     op();
     settle();
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+// A click on a row as a user makes it: the row scrolled into view first, the press in
+// the middle of its name's cell. Returns how long the click took.
+double clickRow(TListView *list, int row)
+{
+    const QModelIndex index = list->model()->index(row, 1);
+    list->scrollTo(index);
+    settle();
+    const QPoint where = list->visualRect(index).center();
+    return timeMs(
+        [list, where] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where); });
 }
 
 double median(std::vector<double> v)
@@ -222,20 +219,22 @@ int main(int argc, char *argv[])
         settle();
     }
 
-    std::vector<double> save, box, share, click, remove;
+    std::vector<double> save, box, listPart, click, remove;
     for (int k = 0; k < reps; ++k) {
         // The box alone, as the save command shows it.
         box.push_back(
             timeMs([] { ShowMessage(QStringLiteral("Cadastro realizado com sucesso!")); }));
+
+        // The list's part of a save, timed by itself: a row added through the calls the
+        // save command makes, and the list drawn again.
+        listPart.push_back(timeMs([list, i = rows + reps + k] { addRow(list, i); }));
 
         const int i = rows + k;
         eNome->setText(nameOf(i));
         eCPF->setText(cpfOf(i));
         meDtNasc->SetText(DateToStr(birthOf(i), FormatSettings));
         settle();
-        const double boxBefore = watch->boxMs;
         save.push_back(timeMs([btnSalvar] { btnSalvar->click(); }));
-        share.push_back(save.back() - (watch->boxMs - boxBefore));
         const int last = list->Items().Count() - 1;
         if (list->Items().Item(last).SubItems()[1] != cpfOf(i) || !eNome->text().isEmpty()) {
             std::fprintf(stderr, "the save did not write its row\n");
@@ -244,12 +243,7 @@ int main(int argc, char *argv[])
 
         // A row near the end, in view, as the user would click it.
         const int target = list->Items().Count() - 2 - k % 4;
-        const QModelIndex index = list->model()->index(target, 1);
-        list->scrollTo(index);
-        settle();
-        const QPoint where = list->visualRect(index).center();
-        click.push_back(timeMs(
-            [list, where] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where); }));
+        click.push_back(clickRow(list, target));
         if (list->SelectedIndex() != target ||
             eNome->text() != list->Items().Item(target).SubItems()[0]) {
             std::fprintf(stderr, "the click did not load row %d\n", target);
@@ -284,12 +278,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the huge name was not saved whole\n");
             return 1;
         }
-        const QModelIndex index = list->model()->index(last, 1);
-        list->scrollTo(index);
-        settle();
-        const QPoint where = list->visualRect(index).center();
-        hugeClick.push_back(timeMs(
-            [list, where] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where); }));
+        hugeClick.push_back(clickRow(list, last));
         if (eNome->text().size() != hugeName.size()) {
             std::fprintf(stderr, "the click did not load the huge name\n");
             return 1;
@@ -299,6 +288,24 @@ int main(int argc, char *argv[])
         eNome->clear();
         settle();
         hugeField.push_back(timeMs([eNome, &hugeName] { eNome->setText(hugeName); }));
+    }
+
+    // The list's part of the click on the huge row: the same click with the form's
+    // handler unbound, so that nothing loads the name into its field.
+    QObject::disconnect(list, &TListView::Click, &form, nullptr);
+    std::vector<double> hugeListClick;
+    const int huge = list->Items().Count() - 1;
+    for (int k = 0; k < 3; ++k) {
+        list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
+                                                QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Rows);
+        eNome->clear();
+        hugeListClick.push_back(clickRow(list, huge));
+        if (list->SelectedIndex() != huge || !eNome->text().isEmpty()) {
+            std::fprintf(stderr,
+                         "the click without its handler did not select the huge row alone\n");
+            return 1;
+        }
     }
 
     QJsonObject out;
@@ -311,16 +318,17 @@ int main(int argc, char *argv[])
         static_cast<double>(rssAfter - rssBefore) * 1024.0 / rows;
     out[QStringLiteral("save_ms")] = median(save);
     out[QStringLiteral("box_ms")] = median(box);
-    out[QStringLiteral("share_ms")] = median(share);
+    out[QStringLiteral("list_part_ms")] = median(listPart);
     out[QStringLiteral("click_ms")] = median(click);
     out[QStringLiteral("remove_ms")] = median(remove);
     out[QStringLiteral("huge_save_ms")] = median(hugeSave);
     out[QStringLiteral("huge_click_ms")] = median(hugeClick);
     out[QStringLiteral("huge_repaint_ms")] = median(hugeRepaint);
     out[QStringLiteral("huge_field_ms")] = median(hugeField);
+    out[QStringLiteral("huge_list_click_ms")] = median(hugeListClick);
     out[QStringLiteral("save_samples")] = asJson(save);
     out[QStringLiteral("box_samples")] = asJson(box);
-    out[QStringLiteral("share_samples")] = asJson(share);
+    out[QStringLiteral("list_part_samples")] = asJson(listPart);
     out[QStringLiteral("click_samples")] = asJson(click);
     out[QStringLiteral("remove_samples")] = asJson(remove);
     std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());

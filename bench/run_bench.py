@@ -3,7 +3,8 @@
 
 Start-up: the floor program and the program's own start-up, both ending after the first
 paint, run as whole processes in alternation (floor, program, floor, program, ...) under
-Qt's offscreen platform and under Xvfb; then both counted under callgrind.
+Qt's offscreen platform and under Xvfb; then both counted under callgrind, the floor
+also asking for the font the program's form asks for.
 
 Register: the real main window with N rows, each N in its own process, the sizes taken
 in turns over several rounds so that a slow spell of the machine hits all of them alike.
@@ -30,6 +31,8 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+# The screen of every X server the tests and the scripts start.
+XVFB_SCREEN = (ROOT / "scripts" / "lib" / "xvfb-screen").read_text().split()
 
 
 def log(message):
@@ -80,7 +83,7 @@ class Xvfb:
             raise SystemExit("no free X display number")
         self.display = f":{n}"
         self.proc = subprocess.Popen(
-            ["Xvfb", self.display, "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", self.display, "-noreset", *XVFB_SCREEN],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         socket = Path(f"/tmp/.X11-unix/X{n}")
         deadline = time.monotonic() + 10
@@ -227,34 +230,31 @@ def main():
     print()
 
     log(f"callgrind: {cg_runs} run(s) of each")
-    irs = {"floor": [], "program": []}
+    # The program asks for its form's font; the floor that asks for the same one is the
+    # fair comparison, and the bare floor is shown beside it.
+    font = form_font()
+    font_floor = [floor, *font] if font else [floor]
+    irs = {"floor": [], "font_floor": [], "program": []}
     with tempfile.TemporaryDirectory(prefix="tarvi-cg-") as cg_dir:
         for _ in range(cg_runs):
             irs["floor"].append(callgrind_ir([floor], offscreen, cg_dir))
+            irs["font_floor"].append(callgrind_ir(font_floor, offscreen, cg_dir))
             irs["program"].append(callgrind_ir([program], offscreen, cg_dir))
-        font = form_font()
-        if font:
-            # Not a goal: shows how much of the gap is the form's own font request.
-            irs["floor_font"] = [callgrind_ir([floor, *font], offscreen, cg_dir)
-                                 for _ in range(cg_runs)]
-    ir_floor = statistics.median(irs["floor"])
-    ir_program = statistics.median(irs["program"])
+    ir = {k: statistics.median(v) for k, v in irs.items()}
     print(f"## Start-up instructions (callgrind, offscreen, median of {cg_runs})")
     print()
-    print("| floor Ir | program Ir | ratio |")
-    print("|---|---|---|")
-    print(f"| {int(ir_floor):,} | {int(ir_program):,} | {fmt(ir_program / ir_floor, 3)} |")
+    print(f"The floor with the font asks for {font[0]} {font[1]} pt, as the program's form does." if font else
+          "The program's form asks for no font: the floor with the font is the bare floor.")
     print()
-    if font:
-        ir_font = statistics.median(irs["floor_font"])
-        print(f"For comparison, the floor asking for the form's font ({font[0]} {font[1]} pt): "
-              f"{int(ir_font):,} Ir, {fmt(ir_font / ir_floor, 3)} x the bare floor; "
-              f"program / that = {fmt(ir_program / ir_font, 3)}.")
-        print()
+    print("| floor with the font Ir | program Ir | program / floor with the font | bare floor Ir | program / bare floor |")
+    print("|---|---|---|---|---|")
+    print(f"| {int(ir['font_floor']):,} | {int(ir['program']):,} | {fmt(ir['program'] / ir['font_floor'], 3)} | "
+          f"{int(ir['floor']):,} | {fmt(ir['program'] / ir['floor'], 3)} |")
+    print()
 
-    samples = {n: {"save": [], "box": [], "share": [], "click": [], "remove": [],
-                   "bytes": [], "fill": [], "huge_save": [], "huge_click": [],
-                   "huge_field": [], "huge_repaint": []} for n in rows}
+    huge_keys = ("huge_save", "huge_click", "huge_field", "huge_list_click", "huge_repaint")
+    samples = {n: {"save": [], "box": [], "list": [], "click": [], "remove": [],
+                   "bytes": [], "fill": [], **{k: [] for k in huge_keys}} for n in rows}
     for rnd in range(rounds):
         for n in rows:
             log(f"register: {n:,} rows, round {rnd + 1} of {rounds}")
@@ -266,40 +266,37 @@ def main():
             s = samples[n]
             s["save"] += d["save_samples"]
             s["box"] += d["box_samples"]
-            # The save's own share: the save less the time its box lived, timed within
-            # the same save.
-            s["share"] += d["share_samples"]
+            s["list"] += d["list_part_samples"]
             s["click"] += d["click_samples"]
             s["remove"] += d["remove_samples"]
             s["bytes"].append(d["bytes_per_row"])
             s["fill"].append(d["fill_ms"])
-            for k in ("huge_save", "huge_click", "huge_field", "huge_repaint"):
+            for k in huge_keys:
                 s[k].append(d[k + "_ms"])
 
     med = {n: {k: statistics.median(v) for k, v in s.items()} for n, s in samples.items()}
     print(f"## Register (offscreen; medians of {reps} operations x {rounds} process(es) per size)")
     print()
-    print("| rows | save ms | box alone ms | list's share of save ms | click ms | remove ms | bytes/row | fill s |")
+    print("| rows | save ms | box alone ms | list's part of save ms | click ms | remove ms | bytes/row | fill s |")
     print("|---|---|---|---|---|---|---|---|")
     for n in rows:
         m = med[n]
-        print(f"| {n:,} | {fmt(m['save'])} | {fmt(m['box'])} | {fmt(m['share'])} | {fmt(m['click'])} | "
+        print(f"| {n:,} | {fmt(m['save'])} | {fmt(m['box'])} | {fmt(m['list'])} | {fmt(m['click'])} | "
               f"{fmt(m['remove'])} | {fmt(m['bytes'], 0)} | {fmt(m['fill'] / 1000.0)} |")
     lo, hi = rows[0], rows[-1]
-    r = {k: med[hi][k] / med[lo][k] for k in ("save", "click", "remove")}
-    r["share"] = med[hi]["share"] / med[lo]["share"]
-    print(f"| ratio {hi:,} / {lo:,} | {fmt(r['save'])} | | {fmt(r['share'])} | {fmt(r['click'])} | "
+    r = {k: med[hi][k] / med[lo][k] for k in ("save", "list", "click", "remove")}
+    print(f"| ratio {hi:,} / {lo:,} | {fmt(r['save'])} | | {fmt(r['list'])} | {fmt(r['click'])} | "
           f"{fmt(r['remove'])} | | |")
     print()
 
     print("## A row with a 1,000,000-character name (offscreen; medians of 3 per process)")
     print()
-    print("| huge row, rows before | save ms | click on it ms | name field alone ms | list's share of click ms | repaint ms |")
+    print("| huge row, rows before | save ms | click on it ms | name field alone ms | list's part of click ms | repaint ms |")
     print("|---|---|---|---|---|---|")
     for n in rows:
         m = med[n]
         print(f"| {n:,} | {fmt(m['huge_save'])} | {fmt(m['huge_click'])} | {fmt(m['huge_field'])} | "
-              f"{fmt(m['huge_click'] - m['huge_field'])} | {fmt(m['huge_repaint'])} |")
+              f"{fmt(m['huge_list_click'])} | {fmt(m['huge_repaint'])} |")
     print()
 
     if not args.no_bridge:
@@ -315,18 +312,17 @@ def main():
             if proc.returncode != 0:
                 raise SystemExit(f"bridge run failed at {n} rows:\n{proc.stderr.decode(errors='replace')}")
             d = json.loads(proc.stdout.decode().strip().splitlines()[-1])
-            share = d["share_samples"]
-            b[n] = {"save": d["save_ms"], "share": statistics.median(share), "click": d["click_ms"],
+            b[n] = {"save": d["save_ms"], "list": d["list_part_ms"], "click": d["click_ms"],
                     "remove": d["remove_ms"], "read": d["atspi"]}
         print(f"## Register with the accessibility bridge (Xvfb, AT-SPI bus, client connected; "
               f"medians of {reps} operations)")
         print()
-        print("| rows (bridge) | save ms | list's share of save ms | click ms | remove ms | client read |")
+        print("| rows (bridge) | save ms | list's part of save ms | click ms | remove ms | client read |")
         print("|---|---|---|---|---|---|")
         for n in bridge_rows:
             m = b[n]
             read = m["read"]
-            print(f"| {n:,} | {fmt(m['save'])} | {fmt(m['share'])} | {fmt(m['click'])} | {fmt(m['remove'])} | "
+            print(f"| {n:,} | {fmt(m['save'])} | {fmt(m['list'])} | {fmt(m['click'])} | {fmt(m['remove'])} | "
                   f"{read['rows']:,} rows, {len(read['headers'])} headers, {read['cells_read']} cells |")
         print()
     shutil.rmtree(runtime_dir, ignore_errors=True)

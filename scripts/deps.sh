@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages the build, the tests and the packaging need, when
 # any is missing. Needs root (or sudo).
 set -euo pipefail
+source "$(dirname "$0")/lib/packages.sh"
 
 packages=(
     build-essential cmake ninja-build pkg-config
@@ -19,14 +20,4 @@ packages=(
     mutter xwayland weston qt6-wayland  # the program on a Wayland desktop, with and without XWayland
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update
-$sudo apt-get install -y --no-install-recommends "${missing[@]}"
+install_missing "${packages[@]}"

@@ -11,18 +11,13 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib/packages.sh"
 build_dir=${BUILD_DIR:-$root/build/default}
 title="Tarvi - Quenda"
 
-need=()
-command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
-command -v xvfb-run >/dev/null || need+=(xvfb xauth)
-command -v xdotool >/dev/null || need+=(xdotool)
-command -v xprop >/dev/null || need+=(x11-utils)
-if ((${#need[@]})); then
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y "${need[@]}"
-fi
+# With what they recommend, as apt-get installs for a user by default, and as the
+# program's own package is installed below.
+install_missing --with-recommends dpkg-dev xvfb xauth xdotool x11-utils
 
 cd "$root"
 cmake --preset default -B "$build_dir"
@@ -61,4 +56,4 @@ check_window='
     trap - EXIT
     echo "window \"$1\" appeared with its icon"
 '
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c "$check_window" check "$title"
+xvfb-run -a -s "$(<"$root/scripts/lib/xvfb-screen")" bash -c "$check_window" check "$title"

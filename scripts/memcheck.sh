@@ -15,7 +15,7 @@ if [[ "${1:-}" != --on-display ]]; then
     cmake --preset default >/dev/null
     cmake --build --preset default --target Tarvi_Quenda
     mkdir -p build/memcheck
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" --on-display
+    exec xvfb-run -a -s "$(<scripts/lib/xvfb-screen)" "$0" --on-display
 fi
 
 program="$(realpath build/default/src/Tarvi_Quenda)"

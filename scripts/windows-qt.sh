@@ -12,6 +12,7 @@
 # Environment: TARVI_WINDOWS_QT (prefix, default /opt/tarvi-qt6-mingw),
 # TARVI_WINDOWS_QT_WORK (source and build dir, default /var/tmp/tarvi-qt6-mingw).
 set -euo pipefail
+source "$(dirname "$0")/lib/packages.sh"
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 prefix=${TARVI_WINDOWS_QT:-/opt/tarvi-qt6-mingw}
@@ -28,14 +29,7 @@ start=$SECONDS
 # The host tools (moc, rcc, uic) must be the same Qt version as the source.
 packages=(qt6-base-dev qt6-base-dev-tools cmake ninja-build perl python3 dpkg-dev
           g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    $sudo apt-get update
-    $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "qt6-base $version" ] \

@@ -13,6 +13,7 @@
 # Ends with the summary line "N passed, N failed". Needs root (or sudo) for packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/packages.sh
 root=$(pwd)
 start_time=$SECONDS
 
@@ -25,16 +26,7 @@ fi
 packages=(wine64 xvfb xauth openbox python3-pefile g++-mingw-w64-x86-64-posix mingw-w64-tools
           binutils-mingw-w64-x86-64 cmake ninja-build qt6-base-dev qt6-base-dev-tools
           qt6-translations-l10n msitools wixl)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 passed=0
 failed=0
@@ -148,7 +140,8 @@ display=""
 for n in $(seq 90 140); do
     if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=$n; break; fi
 done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+read -ra screen <scripts/lib/xvfb-screen
+Xvfb ":$display" "${screen[@]}" >/dev/null 2>&1 &
 xvfb_pid=$!
 wm_pid=""
 wm_ready=$(mktemp -u /tmp/tarvi-wm-ready.XXXXXX)
@@ -174,7 +167,7 @@ fi
 t=$SECONDS
 "$wine" wineboot -i >/dev/null 2>&1
 "$wineserver" -w
-echo "windows.sh: fresh Wine prefix made in $((SECONDS - t)) s (Xvfb :$display, 1280x1024, openbox)"
+echo "windows.sh: fresh Wine prefix made in $((SECONDS - t)) s (Xvfb :$display ${screen[*]}, openbox)"
 
 # Runs the deployed program as a user would start it, with only Windows' DLLs on the
 # search path, looks at its window as Windows sees it, and closes it.
@@ -360,32 +353,27 @@ check "the uninstall entry: \"Tarvi - Quenda\", version $version, publisher, no 
     "$product_code $version|Tarvi - Quenda|$version|0x1" "$(value Publisher)" \
     "$icon_file" "$build/resources/Tarvi_Quenda.ico"
 
-rc=0
-run_msiexec /i "$msi" || rc=$?
-echo "    the same package again: exit code $(exit_code_name $rc); installed: $(installations | paste -sd ' ')"
-check "the same package again leaves one installation, as it was" \
-    bash -c '[ "$1" = 0 ] && [ "$2" = "$3" ] && [ "$4" = "$5" ]' _ "$rc" \
-    "$(installations)" "$product_code $version" "$(prefix_files)" "$files_installed"
-rc=0
-run_msiexec /i "$rebuilt_msi" || rc=$?
-echo "    a rebuilt package of $version: exit code $(exit_code_name $rc); installed: $(installations | paste -sd ' ')"
-check "a rebuilt package of the same version installs no second copy" \
-    bash -c '[ "$1" = "$2" ] && [ "$3" = "$4" ]' _ \
-    "$(installations)" "$product_code $version" "$(prefix_files)" "$files_installed"
-
+# Installs a package over the one installed, says what came of it, and checks that one
+# installation stands after it, of the product and version expected, in the same files.
+install_over() { # install_over <file.msi> <what> <exit status: 0 | failure | any> <product code> <version> <check>
+    local rc=0 status_ok=yes
+    run_msiexec /i "$1" || rc=$?
+    echo "    $2: exit code $(exit_code_name $rc); installed: $(installations | paste -sd ' ')"
+    case $3 in
+        0) [ "$rc" -eq 0 ] || status_ok=no ;;
+        failure) [ "$rc" -ne 0 ] || status_ok=no ;;
+    esac
+    check "$6" test "$status_ok|$(installations)|$(prefix_files)" = "yes|$4 $5|$files_installed"
+}
+install_over "$msi" "the same package again" 0 "$product_code" "$version" \
+    "the same package again leaves one installation, as it was"
+install_over "$rebuilt_msi" "a rebuilt package of $version" any "$product_code" "$version" \
+    "a rebuilt package of the same version installs no second copy"
 newer_code=$(msi_property "$newer_msi" ProductCode)
-rc=0
-run_msiexec /i "$newer_msi" || rc=$?
-echo "    $(basename "$newer_msi") over $version: exit code $(exit_code_name $rc); installed: $(installations | paste -sd ' ')"
-check "$newer_version installed over $version leaves one installation, of $newer_version, in the same files" \
-    bash -c '[ "$1" = 0 ] && [ "$2" = "$3" ] && [ "$4" = "$5" ]' _ "$rc" \
-    "$(installations)" "$newer_code $newer_version" "$(prefix_files)" "$files_installed"
-rc=0
-run_msiexec /i "$msi" || rc=$?
-echo "    $(basename "$msi") over $newer_version: exit code $(exit_code_name $rc); installed: $(installations | paste -sd ' ')"
-check "$version refused over $newer_version, which stays" \
-    bash -c '[ "$1" != 0 ] && [ "$2" = "$3" ] && [ "$4" = "$5" ]' _ "$rc" \
-    "$(installations)" "$newer_code $newer_version" "$(prefix_files)" "$files_installed"
+install_over "$newer_msi" "$(basename "$newer_msi") over $version" 0 "$newer_code" "$newer_version" \
+    "$newer_version installed over $version leaves one installation, of $newer_version, in the same files"
+install_over "$msi" "$(basename "$msi") over $newer_version" failure "$newer_code" "$newer_version" \
+    "$version refused over $newer_version, which stays"
 
 rc=0
 run_msiexec /x "$newer_msi" || rc=$?

@@ -8,6 +8,7 @@ set -euo pipefail
 if [ -z "${TARVI_ATSPI_INNER:-}" ]; then
     command -v Xvfb >/dev/null || { echo "Xvfb is missing (package xvfb)" >&2; exit 1; }
     command -v dbus-run-session >/dev/null || { echo "dbus-run-session is missing (package dbus)" >&2; exit 1; }
+    read -ra screen <"$(dirname "$0")/../../scripts/lib/xvfb-screen"
     tmp="$(mktemp -d)"
     xvfb=""
     trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$tmp"' EXIT
@@ -18,7 +19,7 @@ if [ -z "${TARVI_ATSPI_INNER:-}" ]; then
     # bus helpers come and go, and a reset between them would drop the next client.
     for attempt in 1 2 3 4 5; do
         : >"$tmp/display"
-        Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+        Xvfb -displayfd 3 -noreset "${screen[@]}" 3>"$tmp/display" 2>/dev/null &
         xvfb=$!
         for _ in $(seq 200); do
             [ -s "$tmp/display" ] && break
