@@ -2,20 +2,21 @@
 
 #include <QAccessibleWidget>
 #include <QMetaObject>
-#include <QStringList>
+#include <QString>
 #include <QWidget>
 
 namespace {
 
-QStringList &windowClasses()
+// The form's class, whose widgets present themselves as the program's window.
+QString &windowClass()
 {
-    static QStringList classes;
-    return classes;
+    static QString name;
+    return name;
 }
 
 QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
 {
-    if (!object || !object->isWidgetType() || !windowClasses().contains(className))
+    if (!object || !object->isWidgetType() || className != windowClass())
         return nullptr;
     return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
 }
@@ -29,7 +30,5 @@ void InstallWindowAccessibility(const QMetaObject &form)
         return true;
     }();
     Q_UNUSED(installed)
-    const QString name = QString::fromLatin1(form.className());
-    if (!windowClasses().contains(name))
-        windowClasses().append(name);
+    windowClass() = QString::fromLatin1(form.className());
 }
