@@ -27,16 +27,21 @@ xcb_connection_t *xConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// Asked of the X server once, a round trip, for the main window and every box after it:
+// an atom stands for the life of the connection.
 xcb_atom_t frameExtentsAtom()
 {
-    xcb_connection_t *connection = xConnection();
-    if (!connection)
-        return XCB_ATOM_NONE;
-    static const char name[] = "_NET_FRAME_EXTENTS";
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
+    static const xcb_atom_t atom = [] {
+        xcb_connection_t *connection = xConnection();
+        if (!connection)
+            return xcb_atom_t(XCB_ATOM_NONE);
+        static const char name[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t interned = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return interned;
+    }();
     return atom;
 }
 #endif
