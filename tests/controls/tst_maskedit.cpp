@@ -283,15 +283,9 @@ void tst_MaskEdit::clickPlacesCursor()
     QFETCH(int, cursor);
     FEdit->SetText(QStringLiteral("25/12/1990"));
 
-    // Where on screen QLineEdit puts the caret at that boundary: the middle of the run
-    // of x positions that map to it.
-    const int y = FEdit->height() / 2;
-    QList<int> xs;
-    for (int x = 0; x < FEdit->width(); ++x)
-        if (FEdit->cursorPositionAt(QPoint(x, y)) == boundary)
-            xs.append(x);
-    QVERIFY2(!xs.isEmpty(), "no x maps to that boundary");
-    QTest::mouseClick(FEdit, Qt::LeftButton, {}, QPoint(xs.at(xs.size() / 2), y));
+    const QPoint at = TextInput::pointAt(FEdit, boundary);
+    QVERIFY2(at.x() >= 0, "no x maps to that boundary");
+    QTest::mouseClick(FEdit, Qt::LeftButton, {}, at);
 
     QTRY_COMPARE(QApplication::focusWidget(), FEdit);
     QVERIFY(!FEdit->hasSelectedText());

@@ -14,10 +14,6 @@
 
 namespace TextInput {
 
-namespace {
-
-// Where on screen a click puts the caret at that position: the middle of the run of x
-// positions that map to it.
 QPoint pointAt(QLineEdit *edit, int position)
 {
     if (position < 0)
@@ -29,6 +25,8 @@ QPoint pointAt(QLineEdit *edit, int position)
             xs.append(x);
     return xs.isEmpty() ? QPoint(-1, -1) : QPoint(xs.at(xs.size() / 2), y);
 }
+
+namespace {
 
 QString toClipboard(const QString &text, QClipboard::Mode mode)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <optional>
@@ -33,6 +34,10 @@ Q_ENUM_NS(Way)
 // The way's name in the enum, for row names, and the way of that name.
 QByteArray name(Way way);
 std::optional<Way> wayNamed(const QString &name);
+
+// Where in the edit a click puts the caret at position (-1: the caret's): the middle of
+// the run of x positions that map to it; (-1, -1) when none does.
+QPoint pointAt(QLineEdit *edit, int position);
 
 // Why this platform cannot put text in that way (the selection clipboard is X11's),
 // or empty when it can.
