@@ -28,8 +28,10 @@ public:
     }
 
     // The date field hides these three on itself (its own names say which way in is
-    // meant); the suite calls them as a caller holding a QLineEdit * does.
+    // meant), and QWidget::render under a private member of its own; the suite calls them
+    // as a caller holding a QLineEdit * does.
     using QLineEdit::clear;
     using QLineEdit::insert;
     using QLineEdit::setText;
+    using QWidget::render;
 };
