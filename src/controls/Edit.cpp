@@ -40,7 +40,8 @@ QString TEdit::fitted(const QString &input, qsizetype kept) const
 
 QString TEdit::CpfDigits(const QString &text)
 {
-    static const QRegularExpression written(QStringLiteral("^(?:[0-9]{3}\\.[0-9]{3}\\.[0-9]{3}-[0-9]{2}|[0-9]{11})$"));
+    static const QRegularExpression written(
+        QStringLiteral("^(?:[0-9]{3}\\.[0-9]{3}\\.[0-9]{3}-[0-9]{2}|[0-9]{11})$"));
     const QString core = text.trimmed();
     if (!written.match(core).hasMatch())
         return QString();
@@ -228,9 +229,7 @@ void TEdit::insertAsOneStep(const QString &text)
 
 namespace {
 
-void dropAccessibilityEvent(QAccessibleEvent *)
-{
-}
+void dropAccessibilityEvent(QAccessibleEvent *) {}
 
 } // namespace
 

@@ -432,9 +432,8 @@ void tst_Edit::oneSignalOfEachKindPerEdit_data()
     const QString ten = eleven.left(10);
     for (const bool stock : {false, true}) {
         const char *f = stock ? "stock" : "TEdit";
-        QTest::addRow("%s: a key that fits", f)
-            << stock << "123" << Way::Keys << "4"
-            << "1234" << 1 << 1 << 0 << 1;
+        QTest::addRow("%s: a key that fits", f) << stock << "123" << Way::Keys << "4"
+                                                << "1234" << 1 << 1 << 0 << 1;
         QTest::addRow("%s: a twelfth key", f)
             << stock << eleven << Way::Keys << "2" << eleven << 0 << 0 << 1 << 0;
         QTest::addRow("%s: two keys, the second one too many", f)
@@ -442,9 +441,8 @@ void tst_Edit::oneSignalOfEachKindPerEdit_data()
         for (const Way way : {Way::CtrlV, Way::ShiftInsert, Way::MenuPaste, Way::MiddleClick,
                               Way::Drop, Way::InputMethod}) {
             const QByteArray name = TextInput::name(way);
-            QTest::addRow("%s: %s that fits", f, name.constData())
-                << stock << "123" << way << "45"
-                << "12345" << 1 << 1 << 0 << 1;
+            QTest::addRow("%s: %s that fits", f, name.constData()) << stock << "123" << way << "45"
+                                                                   << "12345" << 1 << 1 << 0 << 1;
             QTest::addRow("%s: %s cut at the limit", f, name.constData())
                 << stock << "123" << way << "ABCDEFGHIJ"
                 << "123ABCDEFGH" << 1 << 1 << 1 << 1;
@@ -459,9 +457,8 @@ void tst_Edit::oneSignalOfEachKindPerEdit_data()
         QTest::addRow("%s: an assistive write cut at the limit", f)
             << stock << "123" << Way::AccessibleValue << "ABCDEFGHIJKLM"
             << "ABCDEFGHIJK" << 1 << 0 << (stock ? 0 : 1) << 1;
-        QTest::addRow("%s: the program's setText", f)
-            << stock << "123" << Way::SetText << "45"
-            << "45" << 1 << 0 << 0 << 1;
+        QTest::addRow("%s: the program's setText", f) << stock << "123" << Way::SetText << "45"
+                                                      << "45" << 1 << 0 << 0 << 1;
     }
 }
 

@@ -44,7 +44,10 @@ public:
     BellEar(const BellEar &) = delete;
     BellEar &operator=(const BellEar &) = delete;
 
-    bool hears() const { return FDisplay != nullptr; }
+    bool hears() const
+    {
+        return FDisplay != nullptr;
+    }
 
     // The bells rung since the last call, once the program's requests have reached the
     // server.
@@ -118,8 +121,8 @@ void tst_CpfPaste::regressionPastedCpfLostItsCheckDigits_data()
     QTest::addColumn<Way>("way");
     QTest::addColumn<QString>("held"); // typed into the field first
     QTest::addColumn<QString>("pasted");
-    QTest::addColumn<QString>("cpf");  // what the field, and then the saved row, holds
-    QTest::addColumn<bool>("told");    // the bell and inputRejected
+    QTest::addColumn<QString>("cpf"); // what the field, and then the saved row, holds
+    QTest::addColumn<bool>("told");   // the bell and inputRejected
 
     const QString digits = QStringLiteral("12345678909");
     struct Case
@@ -133,27 +136,48 @@ void tst_CpfPaste::regressionPastedCpfLostItsCheckDigits_data()
     const Case cases[] = {
         {"written with dots and dash", {}, QStringLiteral("123.456.789-09"), digits, false},
         {"digits between blanks", {}, QStringLiteral(" 12345678909 "), digits, false},
-        {"digits and a spreadsheet's line break", {}, QStringLiteral("12345678909\n"), digits,
+        {"digits and a spreadsheet's line break",
+         {},
+         QStringLiteral("12345678909\n"),
+         digits,
          false},
         {"digits and a Windows line break", {}, QStringLiteral("12345678909\r\n"), digits, false},
-        {"written, with a tab, blanks and a line break", {},
-         QStringLiteral("\t 123.456.789-09 \n"), digits, false},
-        {"written form that fits, taken as pasted", {}, QStringLiteral("123.456.789"),
-         QStringLiteral("123.456.789"), false},
-        {"blanks and digits that fit, taken as pasted", {}, QStringLiteral(" 123456789 "),
-         QStringLiteral(" 123456789 "), false},
-        {"a name, cut", {}, QStringLiteral("Maria da Silva Souza"), QStringLiteral("Maria da Si"),
+        {"written, with a tab, blanks and a line break",
+         {},
+         QStringLiteral("\t 123.456.789-09 \n"),
+         digits,
+         false},
+        {"written form that fits, taken as pasted",
+         {},
+         QStringLiteral("123.456.789"),
+         QStringLiteral("123.456.789"),
+         false},
+        {"blanks and digits that fit, taken as pasted",
+         {},
+         QStringLiteral(" 123456789 "),
+         QStringLiteral(" 123456789 "),
+         false},
+        {"a name, cut",
+         {},
+         QStringLiteral("Maria da Silva Souza"),
+         QStringLiteral("Maria da Si"),
          true},
         {"twelve digits, cut", {}, QStringLiteral("123456789091"), digits, true},
-        {"a slash for the dash, cut", {}, QStringLiteral("123.456.789/09"),
-         QStringLiteral("123.456.789"), true},
-        {"digits inside other text, cut", {}, QStringLiteral("CPF 12345678909"),
-         QStringLiteral("CPF 1234567"), true},
+        {"a slash for the dash, cut",
+         {},
+         QStringLiteral("123.456.789/09"),
+         QStringLiteral("123.456.789"),
+         true},
+        {"digits inside other text, cut",
+         {},
+         QStringLiteral("CPF 12345678909"),
+         QStringLiteral("CPF 1234567"),
+         true},
         {"written form after typed digits, its digits cut", QStringLiteral("999"),
          QStringLiteral("123.456.789-09"), QStringLiteral("99912345678"), true},
     };
-    for (const Way way : {Way::CtrlV, Way::ShiftInsert, Way::MenuPaste, Way::MiddleClick,
-                          Way::Drop, Way::AccessibleInsert})
+    for (const Way way : {Way::CtrlV, Way::ShiftInsert, Way::MenuPaste, Way::MiddleClick, Way::Drop,
+                          Way::AccessibleInsert})
         for (const Case &c : cases)
             QTest::addRow("%s: %s", TextInput::name(way).constData(), c.name)
                 << way << c.held << c.pasted << c.cpf << c.told;
