@@ -7,6 +7,8 @@ source "$(dirname "$0")/lib/packages.sh"
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-private-dev  # Qt's own line-edit suite, run against the program's fields, needs its private headers
+    libx11-dev  # the CPF paste test hears the X server's bell through XKB
     clang libclang-rt-14-dev clang-format
     xvfb xauth xdotool x11-utils fonts-dejavu-core fonts-liberation2 libxcb1-dev
     binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev file

@@ -13,6 +13,7 @@
 # TARVI_WINDOWS_QT_WORK (source and build dir, default /var/tmp/tarvi-qt6-mingw).
 set -euo pipefail
 source "$(dirname "$0")/lib/packages.sh"
+source "$(dirname "$0")/lib/qt-source.sh"
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 prefix=${TARVI_WINDOWS_QT:-/opt/tarvi-qt6-mingw}
@@ -40,38 +41,7 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "qt6-base $version" ] \
 fi
 echo "Windows Qt: building qt6-base $version into $prefix (work dir $work)"
 
-# Source packages come from deb-src entries for the same suites as the binary ones.
-srclist=/etc/apt/sources.list.d/tarvi-deb-src.sources
-if ! apt-get source --print-uris "qt6-base=$version" >/dev/null 2>&1; then
-    tmp=$(mktemp)
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] && [ "$f" != "$srclist" ] || continue
-        # Each deb822 stanza of Debian's archive with Types: deb, again as deb-src.
-        awk 'BEGIN { RS = ""; ORS = "\n\n" }
-             /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ && /URIs:[^\n]*debian/ {
-                 sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >>"$tmp"
-    done
-    $sudo install -m 644 "$tmp" "$srclist"
-    if [ -f /etc/apt/sources.list ]; then
-        grep -E '^deb[[:space:]].*debian' /etc/apt/sources.list \
-            | sed -E 's/^deb[[:space:]]/deb-src /' >"$tmp" || true
-        if [ -s "$tmp" ]; then $sudo install -m 644 "$tmp" "${srclist%.sources}.list"; fi
-    fi
-    rm -f "$tmp"
-    echo "Windows Qt: added deb-src entries in $srclist"
-    $sudo apt-get update
-fi
-
-mkdir -p "$work"
-cd "$work"
-src=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
-if [ -z "$src" ] || [ ! -f "$src/.tarvi-unpacked-$version" ]; then
-    rm -rf ./qt6-base-* ./qt6-base_*
-    apt-get source "qt6-base=$version"
-    src=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
-    touch "$src/.tarvi-unpacked-$version"
-fi
-src=$(cd "$src" && pwd)
+src=$(qt_source "$work")
 
 # Qt's generated toolchain (lib/cmake/Qt6/qt.toolchain.cmake) loads ours by absolute
 # path, so it lives in the prefix rather than in a clone that may move.

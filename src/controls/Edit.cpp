@@ -2,12 +2,15 @@
 
 #include "controls/LineEditAccessible.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -33,6 +36,42 @@ QString TEdit::fitted(const QString &input, qsizetype kept) const
     const bool splitsPair =
         room > 0 && input.at(room - 1).isHighSurrogate() && input.at(room).isLowSurrogate();
     return input.left(splitsPair ? room - 1 : room);
+}
+
+QString TEdit::CpfDigits(const QString &text)
+{
+    static const QRegularExpression written(
+        QStringLiteral("^(?:[0-9]{3}\\.[0-9]{3}\\.[0-9]{3}-[0-9]{2}|[0-9]{11})$"));
+    const QString core = text.trimmed();
+    if (!written.match(core).hasMatch())
+        return QString();
+    QString digits = core;
+    digits.remove(u'.').remove(u'-');
+    return digits;
+}
+
+QString TEdit::pasteWanted(const QString &input, qsizetype kept) const
+{
+    if (!FCpfPaste || fitted(input, kept) == input)
+        return input;
+    const QString digits = CpfDigits(input);
+    return digits.isEmpty() ? input : digits;
+}
+
+void TEdit::refused(bool bell)
+{
+    if (bell)
+        QApplication::beep();
+    Q_EMIT inputRejected();
+}
+
+void TEdit::insertPaste(const QString &wanted, qsizetype kept)
+{
+    const QString cut = fitted(wanted, kept);
+    if (!cut.isEmpty())
+        insertAsOneStep(cut);
+    if (cut != wanted)
+        refused(true);
 }
 
 qsizetype TEdit::keptBySelection() const
@@ -69,11 +108,11 @@ bool TEdit::keyPress(QKeyEvent *key)
                                QGuiApplication::clipboard()->supportsSelection();
         const QString clip = QGuiApplication::clipboard()->text(selection ? QClipboard::Selection
                                                                           : QClipboard::Clipboard);
-        const QString cut = fitted(clip, keptBySelection());
-        if (cut == clip)
+        const qsizetype kept = keptBySelection();
+        const QString wanted = pasteWanted(clip, kept);
+        if (wanted == clip && fitted(clip, kept) == clip)
             return false;
-        if (!cut.isEmpty())
-            insertAsOneStep(cut);
+        insertPaste(wanted, kept);
         key->accept();
         return true;
     }
@@ -89,6 +128,7 @@ bool TEdit::keyPress(QKeyEvent *key)
                           key->count(), key->device());
         QLineEdit::event(&shorter);
     }
+    refused(false);
     key->accept();
     return true;
 }
@@ -96,8 +136,13 @@ bool TEdit::keyPress(QKeyEvent *key)
 bool TEdit::inputMethod(QInputMethodEvent *e)
 {
     const QString commit = e->commitString();
-    if (commit.isEmpty() || isReadOnly())
+    if (commit.isEmpty())
         return false;
+    // Qt keeps input methods away from a read-only field, but takes a commit sent anyway.
+    if (isReadOnly()) {
+        e->ignore();
+        return true;
+    }
     const qsizetype kept = qMax<qsizetype>(0, keptBySelection() - e->replacementLength());
     const QString cut = fitted(commit, kept);
     if (cut == commit)
@@ -107,6 +152,7 @@ bool TEdit::inputMethod(QInputMethodEvent *e)
     shorter.setCommitString(cut, e->replacementStart(), e->replacementLength());
     QLineEdit::event(&shorter);
     e->setAccepted(shorter.isAccepted());
+    refused(false);
     return true;
 }
 
@@ -118,9 +164,13 @@ bool TEdit::drop(QDropEvent *e)
     // Text moved within the field leaves its old place.
     const bool moved = e->source() == this && e->dropAction() == Qt::MoveAction;
     const QString dropped = data->text();
-    const QString cut = fitted(dropped, moved ? keptBySelection() : text().size());
+    const qsizetype kept = moved ? keptBySelection() : text().size();
+    const QString wanted = pasteWanted(dropped, kept);
+    const QString cut = fitted(wanted, kept);
     if (cut == dropped)
         return false;
+    if (cut != wanted)
+        refused(true);
     if (cut.isEmpty()) {
         e->ignore();
         return true;
@@ -144,12 +194,12 @@ bool TEdit::middleRelease(QMouseEvent *e)
         !QGuiApplication::clipboard()->supportsSelection())
         return false;
     const QString clip = QGuiApplication::clipboard()->text(QClipboard::Selection);
-    const QString cut = fitted(clip, text().size());
-    if (cut == clip)
+    const qsizetype kept = text().size();
+    const QString wanted = pasteWanted(clip, kept);
+    if (wanted == clip && fitted(clip, kept) == clip)
         return false;
     deselect();
-    if (!cut.isEmpty())
-        insertAsOneStep(cut);
+    insertPaste(wanted, kept);
     e->accept();
     return true;
 }
@@ -159,11 +209,12 @@ void TEdit::pasteFrom(QClipboard::Mode mode)
     if (isReadOnly())
         return;
     const QString clip = QGuiApplication::clipboard()->text(mode);
-    const QString cut = fitted(clip, keptBySelection());
-    if (cut == clip && mode == QClipboard::Clipboard)
+    const qsizetype kept = keptBySelection();
+    const QString wanted = pasteWanted(clip, kept);
+    if (wanted == clip && fitted(clip, kept) == clip && mode == QClipboard::Clipboard)
         paste();
-    else if (!cut.isEmpty())
-        insertAsOneStep(cut);
+    else
+        insertPaste(wanted, kept);
 }
 
 // QLineEdit's own paste makes its insert an undo step of its own; an insert of a cut
@@ -176,15 +227,32 @@ void TEdit::insertAsOneStep(const QString &text)
     startUndoStep();
 }
 
-// QLineEdit begins a new undo step where the caret moves or a selection is replaced;
-// with no selection to replace, the caret steps aside and back.
+namespace {
+
+void dropAccessibilityEvent(QAccessibleEvent *) {}
+
+} // namespace
+
+// QLineEdit begins a new undo step where the caret moves or a selection is replaced, and
+// offers no other way to begin one. With no selection to replace, the caret steps aside
+// and back, unseen: the moves reach neither the field's signals (its text control, the
+// child that tells the field of them, is held silent) nor an assistive tool, which
+// would otherwise follow the caret through two moves the user never made.
 void TEdit::startUndoStep()
 {
     if (hasSelectedText() || text().isEmpty())
         return;
+    QObject *control = nullptr;
+    for (QObject *child : children())
+        if (child->inherits("QWidgetLineControl"))
+            control = child;
+    const QSignalBlocker silent(control);
+    const QAccessible::UpdateHandler listening =
+        QAccessible::installUpdateHandler(dropAccessibilityEvent);
     const int at = cursorPosition();
     setCursorPosition(at > 0 ? at - 1 : at + 1);
     setCursorPosition(at);
+    QAccessible::installUpdateHandler(listening);
 }
 
 void TEdit::replaceAsTyped(int start, int end, const QString &text)
@@ -192,7 +260,11 @@ void TEdit::replaceAsTyped(int start, int end, const QString &text)
     const QString current = this->text();
     start = qBound(0, start, int(current.size()));
     end = qBound(start, end, int(current.size()));
-    const QString cut = fitted(text, current.size() - (end - start));
+    const qsizetype kept = current.size() - (end - start);
+    const QString wanted = pasteWanted(text, kept);
+    const QString cut = fitted(wanted, kept);
+    if (cut != wanted)
+        refused(true);
     if (cut.isEmpty() && start == end)
         return;
     QString changed = current;

@@ -49,9 +49,11 @@ QString pasteThroughMenu(QLineEdit *edit)
             return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr;
         }))
         return QStringLiteral("no context menu opened");
+    // The entry as Qt names it in the user's language, where its translations are loaded.
+    const QString entry = QCoreApplication::translate("QLineEdit", "&Paste");
     QAction *paste = nullptr;
     for (QAction *action : menu->actions())
-        if (action->text().startsWith(QStringLiteral("&Paste")))
+        if (action->text().startsWith(entry))
             paste = action;
     if (!paste || !paste->isEnabled()) {
         menu->close();
