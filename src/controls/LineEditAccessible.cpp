@@ -188,9 +188,9 @@ QString TLineEditAccessible::textAfterOffset(int offset, QAccessible::TextBounda
 // It gets there at the end of a text that ends with a word or a sentence (the offset is
 // the length, or -1 for it: where the caret stands after typing, so where a screen
 // reader asks for the word it says), and at 0 before a text that starts with blanks.
-// The field answers those two boundaries itself, as Qt would had it stopped at the
-// ends: at the end, the word or sentence the text ends with; at the start, the item
-// that starts there. Everywhere else the answer is the same as Qt's.
+// The field answers word and sentence queries itself, by the same walk kept within the
+// text: at the end, the word or the sentence the text ends with; at 0, the item that
+// starts there. Everywhere else the answer is Qt's.
 QString TLineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                           int *startOffset, int *endOffset) const
 {
@@ -222,10 +222,9 @@ QString TLineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryT
     while (finder.position() > 0 && !(finder.boundaryReasons() & item))
         finder.toPreviousBoundary();
     const int start = int(finder.position());
-    int end = start;
-    do
+    int end = int(finder.toNextBoundary());
+    while (end < length && !(finder.boundaryReasons() & item))
         end = int(finder.toNextBoundary());
-    while (end < length && !(finder.boundaryReasons() & item));
     *startOffset = start;
     *endOffset = end;
     return text.mid(start, end - start);

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void boundaryQueriesReturn();
     void hiddenTextTakesWrites_data();
     void hiddenTextTakesWrites();
+    void readOnlyIsNotEditable_data();
+    void readOnlyIsNotEditable();
 
 private:
     QLineEdit *openField(const QString &field);
@@ -673,6 +675,36 @@ void tst_FieldText::hiddenTextTakesWrites()
     QFETCH(bool, changes);
     QCOMPARE(results[false] != before, changes);
     QCOMPARE(results[true], results[false]);
+}
+
+void tst_FieldText::readOnlyIsNotEditable_data()
+{
+    QTest::addColumn<QString>("field");
+    for (const char *field : {"eNome", "eCPF", "meDtNasc", "QLineEdit"})
+        QTest::newRow(field) << QString::fromLatin1(field);
+}
+
+// A read-only field is announced as read-only, not as an editable field that refuses
+// what is typed, which is what Qt's own interface says of it.
+void tst_FieldText::readOnlyIsNotEditable()
+{
+    QFETCH(QString, field);
+    QLineEdit *edit = openField(field);
+    QVERIFY(edit);
+    QAccessibleInterface *iface = accessible(edit);
+    QVERIFY(iface);
+    for (const bool readOnly : {true, false}) {
+        edit->setReadOnly(readOnly);
+        qtReference->setReadOnly(readOnly);
+        const QAccessible::State state = iface->state();
+        QCOMPARE(bool(state.readOnly), readOnly);
+        QCOMPARE(bool(state.editable), !readOnly);
+        // Qt's stays editable either way.
+        const QAccessible::State qt = accessible(qtReference.get())->state();
+        QCOMPARE(bool(qt.readOnly), readOnly);
+        QVERIFY(qt.editable);
+    }
+    qtReference->setReadOnly(false);
 }
 
 TARVI_TEST_MAIN(tst_FieldText)
