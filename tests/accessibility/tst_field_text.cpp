@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -45,6 +46,7 @@ private:
     // A stock line edit whose interface is Qt's own: asked before any of the program's
     // fields exists, so before the program's factory is in place, and kept for the run.
     std::unique_ptr<QLineEdit> qtReference;
+    // The stock line edit of a test's rows, made once the program's interface is in place.
     std::unique_ptr<QLineEdit> stock;
 };
 
@@ -132,7 +134,7 @@ private:
     std::thread clock; // last: starts once the members it reads exist
 };
 
-Watchdog *watchdog = nullptr;
+std::unique_ptr<Watchdog> watchdog;
 
 enum class Query
 {
@@ -247,13 +249,12 @@ void tst_FieldText::initTestCase()
     QVERIFY(iface);
     QVERIFY2(!dynamic_cast<TLineEditAccessible *>(iface),
              "the program's interface was in place before the test could ask for Qt's own");
-    watchdog = new Watchdog;
+    watchdog = std::make_unique<Watchdog>();
 }
 
 void tst_FieldText::cleanupTestCase()
 {
-    delete watchdog;
-    watchdog = nullptr;
+    watchdog.reset();
     qtReference.reset();
 }
 
