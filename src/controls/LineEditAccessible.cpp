@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QTextBoundaryFinder>
 #include <QValidator>
 
 TLineEditAccessible::TLineEditAccessible(QLineEdit *edit)
@@ -35,13 +36,18 @@ bool TLineEditAccessible::hidesText() const
 
 QString TLineEditAccessible::accessibleText() const
 {
+    return lineEdit()->text();
+}
+
+QString TLineEditAccessible::readText() const
+{
     switch (lineEdit()->echoMode()) {
     case QLineEdit::Normal:
-        return lineEdit()->text();
+        return accessibleText();
     case QLineEdit::NoEcho:
         return QString();
     default:
-        return QString(lineEdit()->text().size(), u'*');
+        return QString(accessibleText().size(), u'*');
     }
 }
 
@@ -50,9 +56,14 @@ int TLineEditAccessible::clamped(int offset) const
     return qBound(0, offset, characterCount());
 }
 
+int TLineEditAccessible::queried(int offset) const
+{
+    return offset == -2 ? cursorPosition() : offset;
+}
+
 QString TLineEditAccessible::text(QAccessible::Text t) const
 {
-    QString s = t == QAccessible::Value ? accessibleText() : QString();
+    QString s = t == QAccessible::Value ? readText() : QString();
     if (s.isEmpty())
         s = QAccessibleWidget::text(t);
     if (s.isEmpty() && t == QAccessible::Description)
@@ -66,13 +77,16 @@ void TLineEditAccessible::setText(QAccessible::Text t, const QString &text)
         QAccessibleWidget::setText(t, text);
         return;
     }
-    write(0, characterCount(), text);
+    write(0, writableLength(), text);
 }
 
 QAccessible::State TLineEditAccessible::state() const
 {
     QAccessible::State s = QAccessibleWidget::state();
     s.readOnly = lineEdit()->isReadOnly();
+    // Qt's own line edit stays editable when read-only. A screen reader then announces a
+    // field it cannot type into as editable and offers to edit it; so a read-only field
+    // is said to be read-only and nothing more.
     s.editable = !lineEdit()->isReadOnly();
     s.passwordEdit = hidesText();
     s.selectableText = true;
@@ -139,7 +153,7 @@ QString TLineEditAccessible::text(int startOffset, int endOffset) const
 {
     if (startOffset > endOffset)
         return QString();
-    return accessibleText().mid(startOffset, endOffset - startOffset);
+    return readText().mid(startOffset, endOffset - startOffset);
 }
 
 // A hidden text gives no words or lines away, as Qt's own interface does.
@@ -151,7 +165,8 @@ QString TLineEditAccessible::textBeforeOffset(int offset,
         *startOffset = *endOffset = -1;
         return QString();
     }
-    return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+    return QAccessibleTextInterface::textBeforeOffset(queried(offset), boundaryType, startOffset,
+                                                      endOffset);
 }
 
 QString TLineEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
@@ -161,9 +176,21 @@ QString TLineEditAccessible::textAfterOffset(int offset, QAccessible::TextBounda
         *startOffset = *endOffset = -1;
         return QString();
     }
-    return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
+    return QAccessibleTextInterface::textAfterOffset(queried(offset), boundaryType, startOffset,
+                                                     endOffset);
 }
 
+// Qt 6.4's shared helper, QAccessibleTextInterface::textAtOffset, loops for ever on two
+// word or sentence queries. It looks back from the offset for the start of the item (a
+// word, a run of blanks, a sentence) and then forward for its end with
+// QTextBoundaryFinder::toNextBoundary(), until that gives the length; but the finder,
+// once past either end of the text, gives -1, and -1 is less than the length for ever.
+// It gets there at the end of a text that ends with a word or a sentence (the offset is
+// the length, or -1 for it: where the caret stands after typing, so where a screen
+// reader asks for the word it says), and at 0 before a text that starts with blanks.
+// The field answers word and sentence queries itself, by the same walk kept within the
+// text: at the end, the word or the sentence the text ends with; at 0, the item that
+// starts there. Everywhere else the answer is Qt's.
 QString TLineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                           int *startOffset, int *endOffset) const
 {
@@ -171,12 +198,41 @@ QString TLineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryT
         *startOffset = *endOffset = -1;
         return QString();
     }
-    return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+    offset = queried(offset);
+    if (boundaryType != QAccessible::WordBoundary && boundaryType != QAccessible::SentenceBoundary)
+        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+
+    *startOffset = *endOffset = -1;
+    const QString text = readText();
+    const int length = int(text.size());
+    if (offset == -1)
+        offset = length;
+    if (length == 0 || offset < 0 || offset > length)
+        return QString();
+
+    const auto item = QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem;
+    QTextBoundaryFinder finder(boundaryType == QAccessible::WordBoundary
+                                   ? QTextBoundaryFinder::Word
+                                   : QTextBoundaryFinder::Sentence,
+                               text);
+    finder.setPosition(offset);
+    // At the end, the item is the one that ends there.
+    if (offset == length && (finder.boundaryReasons() & item))
+        finder.toPreviousBoundary();
+    while (finder.position() > 0 && !(finder.boundaryReasons() & item))
+        finder.toPreviousBoundary();
+    const int start = int(finder.position());
+    int end = int(finder.toNextBoundary());
+    while (end < length && !(finder.boundaryReasons() & item))
+        end = int(finder.toNextBoundary());
+    *startOffset = start;
+    *endOffset = end;
+    return text.mid(start, end - start);
 }
 
 int TLineEditAccessible::characterCount() const
 {
-    return int(accessibleText().size());
+    return int(readText().size());
 }
 
 QRect TLineEditAccessible::characterRect(int offset) const
@@ -238,10 +294,12 @@ void TLineEditAccessible::replaceText(int startOffset, int endOffset, const QStr
           qBound(0, qMax(startOffset, endOffset), length), text);
 }
 
+// A field that hides its text still takes a tool's writes, as from dictation or an
+// on-screen keyboard: the offsets are the same in the hidden text as in the real one.
 void TLineEditAccessible::write(int start, int end, const QString &text)
 {
     QLineEdit *edit = lineEdit();
-    if (edit->isReadOnly() || hidesText())
+    if (edit->isReadOnly())
         return;
     QString changed = edit->text();
     changed.replace(start, end - start, text);

@@ -50,21 +50,26 @@ public:
 protected:
     QLineEdit *lineEdit() const;
 
-    // The field's text as a tool reads it. Every offset the interface takes or gives
-    // counts in this text; the caret and the selection are clamped to it.
+    // The field's text as a tool would read it were it shown. Every offset the interface
+    // takes or gives counts in this text; the caret and the selection are clamped to it.
+    // A field that hides its text gives it to the tool hidden, as readText() does.
     virtual QString accessibleText() const;
     // A tool's write: [start, end) of accessibleText() replaced by text. The plain field
     // takes it as Qt's own interface does, as a new text.
     virtual void write(int start, int end, const QString &text);
     // How far a tool's write may reach: the end of the text, unless the field has
     // positions past it.
-    virtual int writableLength() const { return characterCount(); }
+    virtual int writableLength() const { return int(accessibleText().size()); }
     // A tool moves the caret or the selection; anchor == cursor moves the caret alone.
     virtual void select(int anchor, int cursor);
 
 private:
     bool hidesText() const;
+    // accessibleText() as the field's echo mode lets a tool read it.
+    QString readText() const;
     int clamped(int offset) const;
+    // The offset a text query means: -2 stands for the caret, as in Qt's interfaces.
+    int queried(int offset) const;
 };
 
 // Puts the interfaces of the program's line edits (a stock QLineEdit, TEdit, TMaskEdit) in

@@ -15,6 +15,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 import warnings
 
 import gi
@@ -164,6 +165,51 @@ def check_date_left_by_grab_focus(app, frame, window, table):
     check(after == rows + 1, f"one row more ({rows} before, {after} after)")
 
 
+def check_word_at_the_end(window, nome):
+    """The word and the sentence at the end of a typed name, where the caret stands after
+    typing and where a screen reader asks for the word it says: once the program never
+    answered there, and from then on answered nothing at all."""
+    xdo("windowfocus", "--sync", window)
+    nome.get_component_iface().grab_focus()
+    wait_for(lambda: nome.get_state_set().contains(Atspi.StateType.FOCUSED), "focus in the name")
+    xdo("type", "--delay", "20", "Maria Souza")
+    text = nome.get_text_iface()
+    wait_for(lambda: text.get_text(0, -1) == "Maria Souza", "the typed name")
+    length = text.get_character_count()
+    caret = text.get_caret_offset()
+    check(caret == length, f"the caret at the end of the typed name ({caret} of {length})")
+
+    def answer(call):
+        started = time.monotonic()
+        try:
+            r = call()
+            got = (r.content, r.start_offset, r.end_offset)
+        except gi.repository.GLib.Error as e:
+            got = e.message
+        return got, time.monotonic() - started
+
+    boundary = Atspi.TextBoundaryType
+    granularity = Atspi.TextGranularity
+    for offset, where in ((-1, "-1"), (length, "the length"), (caret, "the caret")):
+        for name, call, expected in (
+                ("GetTextAtOffset WORD_START",
+                 lambda: text.get_text_at_offset(offset, boundary.WORD_START), ("Souza", 6, 11)),
+                ("GetTextAtOffset SENTENCE_START",
+                 lambda: text.get_text_at_offset(offset, boundary.SENTENCE_START),
+                 ("Maria Souza", 0, 11))):
+            got, took = answer(call)
+            check(got == expected, f"{name} at {where}: {got} in {took:.1f} s")
+            if took > 5:
+                return  # the program no longer answers: every later call would wait as long
+        # Qt 6.4's bridge has no GetStringAtOffset: the call must still come back at once,
+        # with the last word if a Qt answers it.
+        got, took = answer(lambda: text.get_string_at_offset(offset, granularity.WORD))
+        check(took < 5 and (isinstance(got, str) or got == ("Souza", 6, 11)),
+              f"GetStringAtOffset WORD at {where}: {got} in {took:.1f} s")
+    check(nome.get_name() == "Nome" and text.get_text(0, -1) == "Maria Souza",
+          "the program still answers after them")
+    nome.get_editable_text_iface().set_text_contents("")
+
 def main():
     program = sys.argv[1]
     if not shutil.which("xdotool"):
@@ -238,6 +284,7 @@ def main():
 
         check_date_left_by_grab_focus(app, frame, window, table)
         check_cpf_limit(nome, cpf)
+        check_word_at_the_end(window, nome)
     finally:
         proc.terminate()
         try:

@@ -265,6 +265,15 @@ FIRST_ROW = [r"1", r"maria souza", r"12345678901", r"25/12/1990"]
 SECOND_ROW = [r"2", r"ana lima", r"98765432100", r"01/02/1980"]
 NOT_SELECTED = r"não selecionado"
 
+# The word at the end of the typed name, by word navigation (Ctrl+Left, Ctrl+Right): each
+# time Orca asks for the word at the end, where the caret stood or now stands. Once the
+# program never answered there, and Orca and the program both fell silent.
+WORD_AT_THE_END = [
+    ("Ctrl+Left to the last word of the name", ("key", "ctrl+Left"), [r"left control", r"souza"]),
+    ("Ctrl+Right back to the end of the name", ("key", "ctrl+Right"),
+     [r"left control", r"souza"]),
+]
+
 WALK = [
     ("first focus", ("start",), WINDOW + [r"nome text"]),
     ("Tab into CPF", ("key", "Tab"), [r"tab", r"cpf text"]),
@@ -280,6 +289,7 @@ WALK = [
      [r"space", r"alert tarvi_quenda", r"informe o nome", r"ok push button"]),
     ("the box closed", ("key", "Return"), [r"return"] + BACK_FROM_BOX + [r"nome text"]),
     ("the name typed", ("type", "Maria Souza"), typed("Maria Souza")),
+    *WORD_AT_THE_END,
     ("Tab into CPF again", ("key", "Tab"), [r"tab", UNSELECTED, r"cpf text"]),
     ("the CPF typed", ("type", "12345678901"), typed("12345678901")),
     ("Shift+Tab to the typed name", ("key", "shift+Tab"),
