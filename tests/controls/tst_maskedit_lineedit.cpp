@@ -208,7 +208,8 @@ void tst_MaskEditLineEdit::undoAndRedo_data()
             << none << none << Home + typed("5") + undo + redo << "5_/__/____";
         row("typing after an undo leaves nothing to redo")
             << none << none << Home + typed("5") + undo + typed("7") + redo << "7_/__/____";
-        row("a backspace undone") << none << none << Home + typed("25") + key(Qt::Key_Backspace) + undo
+        row("a backspace undone") << none << none
+                                  << Home + typed("25") + key(Qt::Key_Backspace) + undo
                                   << "25/__/____";
         row("a delete undone") << Full << none << Home + key(Qt::Key_Delete) + undo << Full;
         row("a paste undone, the typing before it kept")
@@ -275,15 +276,24 @@ void tst_MaskEditLineEdit::readOnlyRefusesEveryWayIn_data()
     QTest::addColumn<bool>("refused");
 
     const QStringList ways{
-        QStringLiteral("Keys"),        QStringLiteral("Backspace"),
-        QStringLiteral("Delete"),      QStringLiteral("CtrlV"),
-        QStringLiteral("ShiftInsert"), QStringLiteral("CtrlX"),
-        QStringLiteral("Undo"),        QStringLiteral("menu &Paste"),
-        QStringLiteral("menu Cu&t"),   QStringLiteral("menu Delete"),
-        QStringLiteral("menu &Undo"),  QStringLiteral("MiddleClick"),
-        QStringLiteral("Drop"),        QStringLiteral("InputMethod"),
-        QStringLiteral("AccessibleValue"), QStringLiteral("AccessibleInsert"),
-        QStringLiteral("AccessibleReplace"), QStringLiteral("AccessibleDelete"),
+        QStringLiteral("Keys"),
+        QStringLiteral("Backspace"),
+        QStringLiteral("Delete"),
+        QStringLiteral("CtrlV"),
+        QStringLiteral("ShiftInsert"),
+        QStringLiteral("CtrlX"),
+        QStringLiteral("Undo"),
+        QStringLiteral("menu &Paste"),
+        QStringLiteral("menu Cu&t"),
+        QStringLiteral("menu Delete"),
+        QStringLiteral("menu &Undo"),
+        QStringLiteral("MiddleClick"),
+        QStringLiteral("Drop"),
+        QStringLiteral("InputMethod"),
+        QStringLiteral("AccessibleValue"),
+        QStringLiteral("AccessibleInsert"),
+        QStringLiteral("AccessibleReplace"),
+        QStringLiteral("AccessibleDelete"),
     };
     for (const bool stock : {false, true})
         for (const QString &way : ways)
@@ -361,12 +371,11 @@ void tst_MaskEditLineEdit::oneSignalAndOneCaretMovePerEdit_data()
         const QStringList five{QStringLiteral("5//")};
         row("a digit") << none << none << Home << typed("5") << five << five << "0>1" << 0;
         const QStringList twentyFive{QStringLiteral("25//")};
-        row("a digit before a separator")
-            << none << none << Home + typed("2") << typed("5") << twentyFive << twentyFive << "1>3"
-            << 0;
+        row("a digit before a separator") << none << none << Home + typed("2") << typed("5")
+                                          << twentyFive << twentyFive << "1>3" << 0;
         const QStringList two{QStringLiteral("2//")};
-        row("backspace") << none << none << Home + typed("25") << key(Qt::Key_Backspace) << two << two
-                         << "3>1" << 0;
+        row("backspace") << none << none << Home + typed("25") << key(Qt::Key_Backspace) << two
+                         << two << "3>1" << 0;
         const QStringList deleted{QStringLiteral("5/12/1990")};
         row("delete") << Full << none << Home << key(Qt::Key_Delete) << deleted << deleted << none
                       << 0;
@@ -377,7 +386,8 @@ void tst_MaskEditLineEdit::oneSignalAndOneCaretMovePerEdit_data()
         row("a cut") << Full << none << Home + key(Qt::Key_Right, Qt::ShiftModifier, 2)
                      << key(Qt::Key_X, Qt::ControlModifier) << cut << cut << "3>0" << 0;
         const QStringList undone{QStringLiteral("//")};
-        row("an undo") << none << none << Home + typed("5") << undo << undone << undone << "1>0" << 0;
+        row("an undo") << none << none << Home + typed("5") << undo << undone << undone << "1>0"
+                       << 0;
         // Qt's mask reports a refused key as a change to the same text; the field, which
         // refuses it before any change, reports none.
         const QStringList unchanged = stock ? QStringList{QStringLiteral("//")} : nothing;
@@ -427,7 +437,8 @@ void tst_MaskEditLineEdit::textSetThroughQLineEditSignalsOnce_data()
     for (const bool stock : {false, true}) {
         const QByteArray kind = kindName(stock);
         for (const char *text : {"25/12/1990", "3/5/1990", "2512", "abc", ""})
-            QTest::addRow("%s: \"%s\"", kind.constData(), text) << stock << QString::fromLatin1(text);
+            QTest::addRow("%s: \"%s\"", kind.constData(), text)
+                << stock << QString::fromLatin1(text);
     }
 }
 
