@@ -21,9 +21,6 @@
 
 TMaskEdit::TMaskEdit(QWidget *parent) : QLineEdit(parent)
 {
-    // A drop would be inserted by QLineEdit itself, past the rules of the mask.
-    setAcceptDrops(false);
-    setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
     InstallLineEditAccessibility();
     // First in line, so that whoever hears the signal next reads the new text here too.
     connect(this, &QLineEdit::textChanged, this, &TMaskEdit::mirror);
@@ -40,6 +37,10 @@ void TMaskEdit::setEditMask(const QString &mask)
 {
     FEngine.SetEditMask(TMaskEngine::InDateOrder(mask));
     FEntryContent = FEngine.Content();
+    // A drop would be inserted by QLineEdit itself, past the rules of the mask. With no
+    // mask the field is a plain QLineEdit in these too.
+    setAcceptDrops(!hasMask());
+    setInputMethodHints(hasMask() ? Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText : Qt::ImhNone);
     // A new mask is not a text of the program's: QLineEdit's own blank mask, when it shows
     // the same, is left as it came.
     showProgramText(false);
@@ -129,10 +130,10 @@ void TMaskEdit::mirror()
     if (FShowing)
         return;
     syncEngine();
-    if (!hasMask())
-        return;
     const bool edit = FEditInHand;
     FEditInHand = false;
+    if (!hasMask())
+        return;
     const bool changed = displayText() != FShown;
     FShown = displayText();
     markEdited(edit && (FEdited || changed));

@@ -518,7 +518,7 @@ void tst_MaskEditLineEdit::withoutAMaskAPlainLineEdit_data()
     const QString hello = QStringLiteral("Olá, 25/12!");
     for (const bool stock : {false, true}) {
         const QByteArray kind = kindName(stock);
-        for (const Way way : {Way::Keys, Way::CtrlV, Way::MenuPaste, Way::InputMethod,
+        for (const Way way : {Way::Keys, Way::CtrlV, Way::MenuPaste, Way::Drop, Way::InputMethod,
                               Way::AccessibleValue, Way::SetText, Way::Insert})
             QTest::addRow("%s: %s", kind.constData(), TextInput::name(way).constData())
                 << stock << QString::fromLatin1(TextInput::name(way)) << hello << hello;
