@@ -19,17 +19,12 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
-#include <functional>
-
 TMaskEdit::TMaskEdit(QWidget *parent) : QLineEdit(parent)
 {
-    // A drop would be inserted by QLineEdit itself, past every rule of the mask.
-    setAcceptDrops(false);
-    setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
     InstallLineEditAccessibility();
-    connect(this, &QLineEdit::textEdited, this, &TMaskEdit::textEditedOutside);
-    connect(this, &QLineEdit::textChanged, this, &TMaskEdit::textChangedOutside);
-    setEditMask(QString());
+    // First in line, so that whoever hears the signal next reads the new text here too.
+    connect(this, &QLineEdit::textChanged, this, &TMaskEdit::mirror);
+    connect(this, &QLineEdit::textEdited, this, &TMaskEdit::userEdited);
 }
 
 TMaskEdit::~TMaskEdit()
@@ -42,8 +37,13 @@ void TMaskEdit::setEditMask(const QString &mask)
 {
     FEngine.SetEditMask(TMaskEngine::InDateOrder(mask));
     FEntryContent = FEngine.Content();
-    setMaxLength(qMax(1, FEngine.Length()));
-    render();
+    // A drop would be inserted by QLineEdit itself, past the rules of the mask. With no
+    // mask the field is a plain QLineEdit in these too.
+    setAcceptDrops(!hasMask());
+    setInputMethodHints(hasMask() ? Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText : Qt::ImhNone);
+    // A new mask is not a text of the program's: QLineEdit's own blank mask, when it shows
+    // the same, is left as it came.
+    showProgramText(false);
 }
 
 void TMaskEdit::followDateOrder()
@@ -59,27 +59,111 @@ void TMaskEdit::followDateOrder()
 
 void TMaskEdit::SetText(const QString &text)
 {
+    if (!hasMask()) {
+        QLineEdit::setText(text);
+        return;
+    }
     FEngine.SetText(text);
     FEntryContent = FEngine.Content();
-    render();
+    showProgramText(true);
 }
 
 void TMaskEdit::Clear()
 {
-    FEngine.Clear();
-    FEntryContent = FEngine.Content();
-    render();
+    SetText(QString());
+}
+
+// The separator is read again each time the field is formatted, and the order of a date's
+// parts may have moved with the settings: QLineEdit's mask follows the picture.
+void TMaskEdit::followLineEditMask()
+{
+    const QString mask = FEngine.LineEditMask();
+    if (mask == FLineEditMask)
+        return;
+    const QScopedValueRollback<bool> showing(FShowing, true);
+    FLineEditMask = mask;
+    setInputMask(mask);
+}
+
+// The program's text: QLineEdit's setText, which forgets the undo steps and the edited
+// state, and tells of the change once.
+void TMaskEdit::showProgramText(bool always)
+{
+    {
+        const QScopedValueRollback<bool> showing(FShowing, true);
+        followLineEditMask();
+        if (hasMask() && (always || displayText() != FEngine.DisplayText())) {
+            // Only a digit stands in a digit's place.
+            QString shown = FEngine.DisplayText();
+            for (int i = 0; i < FEngine.Length(); ++i)
+                if (FEngine.IsEditable(i) && !(shown.at(i) >= u'0' && shown.at(i) <= u'9'))
+                    shown[i] = FEngine.Blank();
+            QLineEdit::setText(shown);
+            // QLineEdit leaves the caret at the end; the field's rests before its first
+            // position, where typing would start.
+            if (always)
+                setCursorPosition(FEngine.Cursor());
+        }
+    }
+    syncEngine();
+    FShown = displayText();
+    markEdited(false);
+}
+
+void TMaskEdit::syncEngine()
+{
+    FEngine.Mirror(displayText());
+}
+
+// QLineEdit tells of an edit (textEdited) just before it tells of the change it made
+// (textChanged); a change it tells of alone is a text set through a QLineEdit pointer
+// (setText, clear), which, as the program's, counts as unedited. QLineEdit forgets an edit
+// once it is undone, and takes one that changed nothing as an edit; the field goes by what
+// the user changed, as typing a digit and deleting it again is an edit too.
+void TMaskEdit::userEdited()
+{
+    FEditInHand = true;
+}
+
+void TMaskEdit::mirror()
+{
+    if (FShowing)
+        return;
+    syncEngine();
+    const bool edit = FEditInHand;
+    FEditInHand = false;
+    if (!hasMask())
+        return;
+    const bool changed = displayText() != FShown;
+    FShown = displayText();
+    markEdited(edit && (FEdited || changed));
+}
+
+void TMaskEdit::markEdited(bool edited)
+{
+    FEdited = edited;
+    FEngine.SetEdited(edited);
+    setModified(edited);
+    watchPresses();
+}
+
+void TMaskEdit::refuse()
+{
+    QApplication::beep();
+    Q_EMIT inputRejected();
 }
 
 bool TMaskEdit::ValidateEdit()
 {
+    if (!hasMask())
+        return true;
     takeSelection();
     const int blank = FEngine.FirstBlankRequired();
     if (!FEngine.Edited() || blank < 0)
         return true;
     QApplication::beep();
+    setCursorPosition(blank);
     FEngine.SetCursor(blank);
-    render();
     ShowErrorBox(QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
     return false;
 }
@@ -131,12 +215,14 @@ void TMaskEdit::watchPresses()
         guard->askBeforeLeaving(this, [this] { return allowLeave(); });
 }
 
-// The engine is the truth for the content; the caret, the selection and the modified
-// flag may also have been changed by QLineEdit (mouse, a setText of the same text) or by
-// a caller, so they are read back before each use.
+// QLineEdit holds the text, the caret and the selection; the engine reads them back before
+// each use of its rules.
 void TMaskEdit::takeSelection()
 {
-    FEngine.SetEdited(isModified());
+    syncEngine();
+    // setModified through a QLineEdit pointer counts as well.
+    FEdited = isModified();
+    FEngine.SetEdited(FEdited);
     const int cursor = cursorPosition();
     int anchor = cursor;
     if (hasSelectedText())
@@ -144,79 +230,141 @@ void TMaskEdit::takeSelection()
     FEngine.SetSelection(anchor, cursor);
 }
 
-void TMaskEdit::render()
+void TMaskEdit::showSelection()
 {
-    const QScopedValueRollback<bool> rendering(FRendering, true);
-    const QString shown = FEngine.DisplayText();
-    if (QLineEdit::text() != shown)
-        QLineEdit::setText(shown);
-    setModified(FEngine.Edited());
-    if (FEngine.HasSelection())
+    if (FEngine.HasSelection()) {
         setSelection(FEngine.Anchor(), FEngine.Cursor() - FEngine.Anchor());
-    else
+        return;
+    }
+    if (hasSelectedText() || cursorPosition() != FEngine.Cursor())
         setCursorPosition(FEngine.Cursor());
-    watchPresses();
 }
 
-// Reached only when the text changed without the engine: QLineEdit's own setText
-// called through a base pointer, the way a caller that sees only a line edit sets the
-// program's text. It is taken as SetText takes it.
-void TMaskEdit::textChangedOutside(const QString &text)
+// What the rules made of an edit that QLineEdit's mask would read otherwise goes in as one
+// edit of QLineEdit's, over the stretch it changed, so that it is one undo step and one
+// change; the separators stay as QLineEdit shows them.
+void TMaskEdit::showEngine()
 {
-    if (FRendering)
-        return;
-    if (FEditHandled) {
-        FEditHandled = false;
-        return;
+    const QString want = FEngine.DisplayText();
+    const QString have = displayText();
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < FEngine.Length() && i < have.size(); ++i) {
+        if (FEngine.IsEditable(i) && want.at(i) != have.at(i)) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
     }
-    SetText(text);
+    if (first >= 0) {
+        QString stretch = have.mid(first, last + 1 - first);
+        for (int i = first; i <= last; ++i)
+            if (FEngine.IsEditable(i))
+                stretch[i - first] = want.at(i);
+        const TMaskEngine wanted = FEngine;
+        setSelection(last + 1, first - last - 1);
+        QLineEdit::insert(stretch);
+        FEngine = wanted;
+    }
+    showSelection();
 }
 
-// QLineEdit's other editing calls through a base pointer (insert, del, backspace,
-// paste, cut): the stretch they changed is replaced by the typing rules, as a paste
-// over that stretch would be.
-void TMaskEdit::textEditedOutside(const QString &text)
+// Typed text that is not one digit (a separator, a letter, an input method's commit): by
+// the typing rules, a refused character beeping; what goes in reaches QLineEdit as the
+// characters the rules put in place, from the start of the selection to the new caret.
+void TMaskEdit::typeAsInput(const QString &text)
 {
-    if (FRendering)
-        return;
-    FEditHandled = true;
-    // QLineEdit::clear() empties the text as an edit; for the field it is Clear().
-    if (text.isEmpty()) {
-        Clear();
+    TMaskEngine work = FEngine;
+    const int start = work.SelectionStart();
+    bool refused = false;
+    for (const QChar c : text)
+        if (!work.TypeChar(c))
+            refused = true;
+    if (refused)
+        refuse();
+    const QString shown = work.DisplayText();
+    const bool changed = shown != FEngine.DisplayText();
+    FEngine = work;
+    if (!changed) {
+        showSelection();
         return;
     }
-    const QString shown = FEngine.DisplayText();
-    qsizetype head = 0;
-    while (head < shown.size() && head < text.size() && shown.at(head) == text.at(head))
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shown.size() - head && tail < text.size() - head &&
-           shown.at(shown.size() - 1 - tail) == text.at(text.size() - 1 - tail))
-        ++tail;
-    replaceAsTyped(int(head), int(shown.size() - tail), text.mid(head, text.size() - head - tail));
+    QInputMethodEvent typed;
+    typed.setCommitString(shown.mid(start, work.Cursor() - start));
+    QLineEdit::inputMethodEvent(&typed);
+    FEngine = work;
+    showSelection();
+}
+
+// A paste is refused whole when the typing rules refuse any of it. QLineEdit's mask pastes
+// what they take as they would, except blanks written as spaces: those go in as the rules
+// read them. Returns whether QLineEdit's own paste should run.
+bool TMaskEdit::qtMayPaste(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    takeSelection();
+    TMaskEngine work = FEngine;
+    if (!work.Paste(text)) {
+        refuse();
+        return false;
+    }
+    if (!text.contains(u' '))
+        return true;
+    FEngine = work;
+    showEngine();
+    return false;
+}
+
+void TMaskEdit::pasteFromMenu()
+{
+    if (!isReadOnly() && qtMayPaste(QGuiApplication::clipboard()->text()))
+        QLineEdit::paste();
+}
+
+// Esc: back to what the field held when the focus came in, as an edit that Undo takes back,
+// and unedited again.
+void TMaskEdit::restoreEntryContent()
+{
+    TMaskEngine entry = FEngine;
+    entry.SetContent(FEntryContent);
+    entry.SelectAll();
+    const QString shown = entry.DisplayText();
+    if (shown != FEngine.DisplayText()) {
+        selectAll();
+        QLineEdit::insert(shown);
+    }
+    FEngine = entry;
+    showSelection();
+    markEdited(false);
 }
 
 void TMaskEdit::replaceAsTyped(int start, int end, const QString &text)
 {
-    const int anchor = FEngine.Anchor();
-    const int cursor = FEngine.Cursor();
-    FEngine.SetSelection(start, end);
-    bool accepted = true;
-    if (text.isEmpty())
-        FEngine.DeleteSelection();
-    else
-        accepted = FEngine.Paste(text);
-    if (!accepted) {
-        FEngine.SetSelection(anchor, cursor);
-        QApplication::beep();
+    if (isReadOnly() || !hasMask())
+        return;
+    takeSelection();
+    TMaskEngine work = FEngine;
+    work.SetSelection(start, end);
+    if (text.isEmpty()) {
+        work.DeleteSelection();
+    } else if (!work.Paste(text)) {
+        refuse();
+        return;
     }
-    render();
+    FEngine = work;
+    showEngine();
 }
 
 void TMaskEdit::selectAsTyped(int anchor, int cursor)
 {
+    if (!hasMask()) {
+        setSelection(anchor, cursor - anchor);
+        return;
+    }
+    takeSelection();
     FEngine.SetSelection(anchor, cursor);
-    render();
+    showSelection();
 }
 
 // What was typed, as a tool reads it: the text up to the last filled position and the
@@ -258,137 +406,133 @@ QString TMaskEdit::datePartWords() const
     return words.join(FormatSettings.DateSeparator);
 }
 
-void TMaskEdit::typeText(const QString &text)
-{
-    bool refused = false;
-    for (const QChar c : text)
-        if (!FEngine.TypeChar(c))
-            refused = true;
-    if (refused)
-        QApplication::beep();
-}
-
-void TMaskEdit::pasteFrom(QClipboard::Mode mode)
-{
-    if (!FEngine.Paste(QGuiApplication::clipboard()->text(mode)))
-        QApplication::beep();
-    render();
-}
-
-void TMaskEdit::copySelection()
-{
-    if (FEngine.HasSelection())
-        QGuiApplication::clipboard()->setText(FEngine.SelectedText());
-}
-
-void TMaskEdit::cutSelection()
-{
-    copySelection();
-    FEngine.DeleteSelection();
-    render();
-}
-
 // Tab and Shift+Tab reach this hook before the focus moves (QWidget's own test of the
 // key, without Ctrl or Alt); a refusal counts as handled, so the key goes no further and
-// the focus stays.
+// the focus stays. The program hiding or disabling the field moves the focus on through
+// the same hook: that is not the user leaving, and the field lets it go.
 bool TMaskEdit::focusNextPrevChild(bool next)
 {
-    return !allowLeave() || QLineEdit::focusNextPrevChild(next);
+    if (isVisible() && isEnabled() && !allowLeave())
+        return true;
+    return QLineEdit::focusNextPrevChild(next);
 }
 
 void TMaskEdit::keyPressEvent(QKeyEvent *e)
 {
+    if (!hasMask()) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
     takeSelection();
-    const bool extend = e->modifiers() & Qt::ShiftModifier;
     const Qt::KeyboardModifiers mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
 
-    if (e->matches(QKeySequence::Cut)) {
-        cutSelection();
-    } else if (e->matches(QKeySequence::Copy)) {
-        copySelection();
-    } else if (e->matches(QKeySequence::Paste)) {
-        pasteFrom(QClipboard::Clipboard);
-    } else if (e->matches(QKeySequence::SelectAll)) {
-        FEngine.SelectAll();
-    } else if (e->matches(QKeySequence::MoveToPreviousChar) ||
-               e->matches(QKeySequence::SelectPreviousChar)) {
-        FEngine.MoveLeft(extend);
-    } else if (e->matches(QKeySequence::MoveToNextChar) ||
-               e->matches(QKeySequence::SelectNextChar)) {
-        FEngine.MoveRight(extend);
-    } else if (e->matches(QKeySequence::MoveToStartOfLine) ||
-               e->matches(QKeySequence::MoveToStartOfDocument) ||
-               e->matches(QKeySequence::SelectStartOfLine) ||
-               e->matches(QKeySequence::SelectStartOfDocument)) {
-        FEngine.MoveHome(extend);
-    } else if (e->matches(QKeySequence::MoveToEndOfLine) ||
-               e->matches(QKeySequence::MoveToEndOfDocument) ||
-               e->matches(QKeySequence::SelectEndOfLine) ||
-               e->matches(QKeySequence::SelectEndOfDocument)) {
-        FEngine.MoveEnd(extend);
-    } else {
-        switch (e->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            break;
-        case Qt::Key_Escape:
-            if (!FEngine.Edited()) {
-                e->ignore();
-                return;
-            }
-            FEngine.SetContent(FEntryContent);
-            FEngine.SetEdited(false);
-            FEngine.SelectAll();
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (ValidateEdit())
-                QLineEdit::keyPressEvent(e); // returnPressed, and the key goes on
-            return;
-        case Qt::Key_Backspace:
-        case Qt::Key_Delete:
-            if (mods != Qt::NoModifier) {
-                e->ignore();
-                return;
-            }
-            if (e->key() == Qt::Key_Backspace)
-                FEngine.Backspace();
-            else
-                FEngine.Delete();
-            break;
-        default: {
-            const QString text = e->text();
-            // Ctrl with a character is a shortcut; Ctrl+Alt is AltGr on Windows.
-            const bool shortcut =
-                (mods & (Qt::ControlModifier | Qt::MetaModifier)) && !(mods & Qt::AltModifier);
-            if (text.isEmpty() || !text.at(0).isPrint() || shortcut) {
-                e->ignore();
-                return;
-            }
-            typeText(text);
-            break;
-        }
-        }
+    if (e->matches(QKeySequence::Paste)) {
+        // Ctrl+Shift+Insert pastes the selection where the desktop has one, as in QLineEdit.
+        const bool selection = e->key() == Qt::Key_Insert &&
+                               e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                               QGuiApplication::clipboard()->supportsSelection();
+        const QString clip = QGuiApplication::clipboard()->text(selection ? QClipboard::Selection
+                                                                          : QClipboard::Clipboard);
+        if (isReadOnly() || qtMayPaste(clip))
+            QLineEdit::keyPressEvent(e);
+        e->accept();
+        return;
     }
-    render();
+    switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        e->accept();
+        return;
+    case Qt::Key_Escape:
+        if (!FEngine.Edited() || isReadOnly()) {
+            e->ignore();
+            return;
+        }
+        restoreEntryContent();
+        e->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (ValidateEdit())
+            QLineEdit::keyPressEvent(e); // returnPressed, and the key goes on
+        return;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        // A word at a time means nothing among the positions of a picture.
+        if (mods != Qt::NoModifier && !e->matches(QKeySequence::Cut)) {
+            e->ignore();
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+        return;
+    default:
+        break;
+    }
+    const QString text = e->text();
+    // Ctrl with a character is a shortcut; Ctrl+Alt is AltGr on Windows.
+    const bool shortcut =
+        (mods & (Qt::ControlModifier | Qt::MetaModifier)) && !(mods & Qt::AltModifier);
+    if (text.isEmpty() || shortcut || isReadOnly()) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    // QLineEdit would take a character outside the basic plane, blanking the selection
+    // before its mask refuses it; no such character is a digit.
+    if (!text.at(0).isPrint()) {
+        e->ignore();
+        return;
+    }
     e->accept();
+    const QChar first = text.at(0);
+    if (text.size() == 1 && first >= u'0' && first <= u'9') {
+        // QLineEdit's mask puts a digit where the rules put it; what it cannot take, the
+        // rules refuse, before QLineEdit would report it as a change.
+        if (!FEngine.TypeChar(first)) {
+            refuse();
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    typeAsInput(text);
 }
 
 void TMaskEdit::inputMethodEvent(QInputMethodEvent *e)
 {
-    // No composition is shown: what the input method commits is typed like keys.
-    takeSelection();
-    if (!e->commitString().isEmpty()) {
-        typeText(e->commitString());
-        render();
+    if (isReadOnly()) {
+        e->ignore();
+        return;
     }
+    if (!hasMask()) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    // No composition is shown: what the input method commits is typed like keys.
     e->accept();
+    if (e->commitString().isEmpty())
+        return;
+    takeSelection();
+    typeAsInput(e->commitString());
 }
 
 void TMaskEdit::focusInEvent(QFocusEvent *e)
 {
+    if (!hasMask()) {
+        QLineEdit::focusInEvent(e);
+        return;
+    }
+    // QLineEdit puts the caret of a masked edit on its first blank when the focus comes
+    // with the keyboard; this field selects its whole content instead, so QLineEdit hears
+    // of no reason it acts on.
+    const Qt::FocusReason reason = e->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::ShortcutFocusReason) {
+        QFocusEvent other(e->type(), Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&other);
+    } else {
+        QLineEdit::focusInEvent(e);
+    }
     takeSelection();
-    QLineEdit::focusInEvent(e);
     const bool visitGoesOn = FVisitGoesOn;
     const bool returning = FReturning;
     FVisitGoesOn = false;
@@ -396,10 +540,10 @@ void TMaskEdit::focusInEvent(QFocusEvent *e)
     if (returning) {
         // Back after a refused leave: the same visit, the content and its edited state
         // as they were.
-        render();
+        watchPresses();
         return;
     }
-    switch (e->reason()) {
+    switch (reason) {
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason:
         // Back from a box or a menu (the field's own error box among them): the same
@@ -409,7 +553,7 @@ void TMaskEdit::focusInEvent(QFocusEvent *e)
         if (visitGoesOn)
             break;
         FEntryContent = FEngine.Content();
-        FEngine.SelectAll();
+        selectAll();
         break;
     case Qt::MouseFocusReason:
         // The press that gave the focus places the cursor.
@@ -417,14 +561,18 @@ void TMaskEdit::focusInEvent(QFocusEvent *e)
         break;
     default:
         FEntryContent = FEngine.Content();
-        FEngine.SelectAll();
+        selectAll();
         break;
     }
-    render();
+    watchPresses();
 }
 
 void TMaskEdit::focusOutEvent(QFocusEvent *e)
 {
+    if (!hasMask()) {
+        QLineEdit::focusOutEvent(e);
+        return;
+    }
     FVisitGoesOn =
         e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
     QLineEdit::focusOutEvent(e);
@@ -446,70 +594,46 @@ void TMaskEdit::focusOutEvent(QFocusEvent *e)
 void TMaskEdit::mousePressEvent(QMouseEvent *e)
 {
     QLineEdit::mousePressEvent(e);
+    // QLineEdit's mask puts a caret that falls before a separator on the side it came
+    // from; the field puts it past the separator, before the next digit, wherever it was.
+    if (!hasMask() || e->button() != Qt::LeftButton || hasSelectedText())
+        return;
     takeSelection();
-    render();
-}
-
-void TMaskEdit::mouseMoveEvent(QMouseEvent *e)
-{
-    QLineEdit::mouseMoveEvent(e);
-    takeSelection();
-    render();
+    FEngine.SetCursor(cursorPositionAt(e->position().toPoint()));
+    showSelection();
 }
 
 void TMaskEdit::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::MiddleButton) {
-        // QLineEdit would insert the selection clipboard straight into its text.
-        if (QGuiApplication::clipboard()->supportsSelection()) {
-            takeSelection();
-            pasteFrom(QClipboard::Selection);
+    if (hasMask() && e->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        // QLineEdit pastes the selection at the caret the press put, with nothing selected.
+        takeSelection();
+        FEngine.SetCursor(cursorPosition());
+        if (!qtMayPaste(QGuiApplication::clipboard()->text(QClipboard::Selection))) {
+            e->accept();
+            return;
         }
-        e->accept();
-        return;
     }
     QLineEdit::mouseReleaseEvent(e);
-    takeSelection();
-    render();
-}
-
-void TMaskEdit::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    QLineEdit::mouseDoubleClickEvent(e);
-    takeSelection();
-    render();
 }
 
 void TMaskEdit::contextMenuEvent(QContextMenuEvent *e)
 {
-    // QLineEdit's standard menu is wired to its own cut and paste, which know nothing
-    // of the mask; this one offers the same entries through the engine.
-    takeSelection();
-    auto *menu = new QMenu(this);
+    // QLineEdit's own menu, with its Undo and Redo; only its Paste, which would take any
+    // text its mask can place, goes through the typing rules. The entry is found by what it
+    // is wired to, which no translation of its text changes.
+    QMenu *menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto add = [&](const char *text, QKeySequence::StandardKey key, bool enabled,
-                         std::function<void()> run) {
-        QString label = QCoreApplication::translate("QLineEdit", text);
-        const QString keys = QKeySequence(key).toString(QKeySequence::NativeText);
-        if (!keys.isEmpty())
-            label += u'\t' + keys;
-        QAction *action = menu->addAction(label);
-        action->setEnabled(enabled);
-        connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
-            takeSelection();
-            run();
-            render();
-        });
-    };
-    const bool selected = FEngine.HasSelection();
-    add("Cu&t", QKeySequence::Cut, selected, [this] { cutSelection(); });
-    add("&Copy", QKeySequence::Copy, selected, [this] { copySelection(); });
-    add("&Paste", QKeySequence::Paste, !QGuiApplication::clipboard()->text().isEmpty(),
-        [this] { pasteFrom(QClipboard::Clipboard); });
-    add("Delete", QKeySequence::UnknownKey, selected, [this] { FEngine.DeleteSelection(); });
-    menu->addSeparator();
-    add("Select All", QKeySequence::SelectAll, FEngine.Length() > 0,
-        [this] { FEngine.SelectAll(); });
+    if (hasMask()) {
+        for (QAction *action : menu->actions()) {
+            // Qt wires it by name in some versions and by pointer in others.
+            const bool pastes = disconnect(action, &QAction::triggered, this, &QLineEdit::paste) ||
+                                disconnect(action, SIGNAL(triggered()), this, SLOT(paste()));
+            if (pastes)
+                connect(action, &QAction::triggered, this, &TMaskEdit::pasteFromMenu);
+        }
+    }
     menu->popup(e->globalPos());
     e->accept();
 }
@@ -517,7 +641,11 @@ void TMaskEdit::contextMenuEvent(QContextMenuEvent *e)
 void TMaskEdit::showEvent(QShowEvent *e)
 {
     QLineEdit::showEvent(e);
-    render();
+    if (!hasMask())
+        return;
+    takeSelection();
+    followLineEditMask();
+    syncEngine();
 }
 
 void TMaskEdit::changeEvent(QEvent *e)
@@ -527,9 +655,22 @@ void TMaskEdit::changeEvent(QEvent *e)
     // separator and the new order of a date waits until it has.
     if (e->type() == QEvent::LocaleChange)
         QTimer::singleShot(0, this, [this] {
+            if (!hasMask())
+                return;
             takeSelection();
+            const bool edited = isModified();
             followDateOrder();
-            render();
+            {
+                const QScopedValueRollback<bool> showing(FShowing, true);
+                followLineEditMask();
+                if (displayText() != FEngine.DisplayText())
+                    QLineEdit::setText(FEngine.DisplayText());
+            }
+            syncEngine();
+            FShown = displayText();
+            // QLineEdit puts the caret at the end of a new mask; the field keeps its own.
+            showSelection();
+            markEdited(edited);
             QAccessibleEvent described(this, QAccessible::DescriptionChanged);
             QAccessible::updateAccessibility(&described);
         });

@@ -8,16 +8,21 @@
 
 class TPressFocusGuard;
 
-// The masked edit. Every key, paste, input-method commit and assistive tool's edit goes
-// through TMaskEngine by the typing rules; QLineEdit only draws the display text, keeps
-// the caret and the selection, and turns mouse positions into text positions. Qt's own
-// input mask is not used: it reads a mask such as "!99/99/0000;1;_" by other rules.
+// The masked edit. Its text lives in QLineEdit under QLineEdit's own input mask, written
+// from the picture (every position an optional digit, the literals as they are), so that
+// undo and redo, the signals, the caret, read-only and the clipboard are QLineEdit's own.
+// TMaskEngine keeps the rules where the platform's masked edit reads a mask such as
+// "!99/99/0000;1;_" otherwise than Qt does: it fits the program's text, refuses what may
+// not be typed or pasted, moves the caret for a typed separator, and tells when a required
+// position is blank. With no mask the field is a plain QLineEdit.
 //
 // An edited field refuses to be left (Tab, Shift+Tab, Enter, a click elsewhere, or any
 // other move of the focus to another control of its window, such as an assistive tool's)
 // while a required position is blank; Esc puts back what the field held when the focus
 // came in. Text the program sets is never checked. The window losing the activation, or
-// closing, leaves the field as it is.
+// closing, leaves the field as it is, and so does the program hiding or disabling it: the
+// focus goes, no box shows, and the text and its edited state stay for the next time the
+// user leaves the field.
 class TMaskEditAccessible;
 
 class TMaskEdit : public QLineEdit
@@ -40,18 +45,19 @@ public:
     QString Text() const { return FEngine.MaskedText(); }
     // The editable positions alone, a space for every unfilled one.
     QString EditableText() const { return FEngine.EditableText(); }
-    // Fits the text into the mask; never fails, and counts as unedited.
+    // Fits the text into the mask; never fails, counts as unedited, and is a point that
+    // Undo does not go back past.
     void SetText(const QString &text);
     // Brings back the empty mask, unedited.
     void Clear();
-    // The edited state, which QLineEdit's isModified() tells as well; setModified through
-    // a base pointer sets it.
+    // The edited state: QLineEdit's isModified(), kept set by every edit of the user's
+    // (an undo among them) until the program sets a text or Esc puts the old one back.
     bool Modified() const { return isModified(); }
     // Beeps, puts the cursor on the first blank required position and shows the error
     // box when the user has edited the field and left such a position blank.
     bool ValidateEdit();
 
-    // Called through a QLineEdit pointer, setText is SetText and clear is Clear; on the
+    // Through a QLineEdit pointer these are QLineEdit's own, fitted by its mask; on the
     // field itself only the names above say which way in is meant.
     void setText(const QString &) = delete;
     void clear() = delete;
@@ -64,15 +70,15 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
-    void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
-    void mouseDoubleClickEvent(QMouseEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
 
 private:
     friend class TMaskEditAccessible;
+
+    bool hasMask() const { return FEngine.Length() > 0; }
 
     // An assistive tool's ways in, which act for the user: the range [start, end) is
     // replaced as if selected and the text pasted, by the typing rules.
@@ -82,13 +88,19 @@ private:
     QString datePartWords() const;
 
     void takeSelection();
-    void render();
-    void typeText(const QString &text);
-    void pasteFrom(QClipboard::Mode mode);
-    void copySelection();
-    void cutSelection();
-    void textChangedOutside(const QString &text);
-    void textEditedOutside(const QString &text);
+    void showSelection();
+    void showEngine();
+    void showProgramText(bool always);
+    void followLineEditMask();
+    void syncEngine();
+    void mirror();
+    void userEdited();
+    void markEdited(bool edited);
+    void refuse();
+    void typeAsInput(const QString &text);
+    bool qtMayPaste(const QString &text);
+    void pasteFromMenu();
+    void restoreEntryContent();
     void followDateOrder();
     bool allowLeave();
     bool leaveWouldBeRefused();
@@ -96,6 +108,8 @@ private:
     void watchPresses();
 
     TMaskEngine FEngine;
+    // The mask QLineEdit was last given.
+    QString FLineEditMask;
     // What the field held when the focus last came in from another control.
     QString FEntryContent;
     // The focus left only because the window lost activation (a box, a menu).
@@ -104,9 +118,13 @@ private:
     // and the visit goes on when it arrives.
     bool FRefusalQueued = false;
     bool FReturning = false;
-    bool FRendering = false;
-    // The textChanged that follows a textEdited already handled.
-    bool FEditHandled = false;
+    // The engine is being shown: what QLineEdit says meanwhile is not news for it.
+    bool FShowing = false;
+    // The edited state as the field keeps it; whether QLineEdit has just told of an edit
+    // whose change it is about to tell of; what the field showed after the last change.
+    bool FEdited = false;
+    bool FEditInHand = false;
+    QString FShown;
     // While the field is edited, the guard of the window whose presses could take the
     // focus from it.
     QPointer<TPressFocusGuard> FPressGuard;

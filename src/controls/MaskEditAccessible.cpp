@@ -26,7 +26,7 @@ public:
 
     void setText(QAccessible::Text t, const QString &text) override
     {
-        if (t != QAccessible::Value) {
+        if (t != QAccessible::Value || !edit()->hasMask()) {
             TLineEditAccessible::setText(t, text);
             return;
         }
@@ -34,13 +34,25 @@ public:
     }
 
 protected:
-    QString accessibleText() const override { return edit()->accessibleValue(); }
+    // With no mask the field is a plain line edit, to a tool as well.
+    QString accessibleText() const override
+    {
+        return edit()->hasMask() ? edit()->accessibleValue()
+                                 : TLineEditAccessible::accessibleText();
+    }
     // What a tool reads ends where the typing ends; the blank positions after it are
     // still there to write to ("12" inserted at 3 is the month).
-    int writableLength() const override { return edit()->FEngine.Length(); }
+    int writableLength() const override
+    {
+        return edit()->hasMask() ? edit()->FEngine.Length() : characterCount();
+    }
 
     void write(int start, int end, const QString &text) override
     {
+        if (!edit()->hasMask()) {
+            TLineEditAccessible::write(start, end, text);
+            return;
+        }
         if (edit()->isReadOnly())
             return;
         // Past the end of what a tool reads there are only blanks and separators, so a
@@ -50,7 +62,13 @@ protected:
         edit()->replaceAsTyped(start, end, text);
     }
 
-    void select(int anchor, int cursor) override { edit()->selectAsTyped(anchor, cursor); }
+    void select(int anchor, int cursor) override
+    {
+        if (edit()->hasMask())
+            edit()->selectAsTyped(anchor, cursor);
+        else
+            TLineEditAccessible::select(anchor, cursor);
+    }
 
 private:
     TMaskEdit *edit() const { return static_cast<TMaskEdit *>(widget()); }

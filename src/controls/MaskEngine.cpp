@@ -314,6 +314,34 @@ void TMaskEngine::SetContent(const QString &content)
     FEdited = false;
 }
 
+void TMaskEngine::Mirror(const QString &display)
+{
+    if (display.size() != Length())
+        return;
+    QString chars = FChars;
+    for (int i = 0; i < Length(); ++i)
+        if (FSlots.at(i).editable)
+            chars[i] = display.at(i) == FBlank ? QChar(u' ') : display.at(i);
+    if (chars != FChars) {
+        FChars = chars;
+        FSkippedLiteral = -1;
+    }
+}
+
+QString TMaskEngine::LineEditMask() const
+{
+    if (Length() == 0)
+        return QString();
+    QString mask;
+    for (int i = 0; i < Length(); ++i) {
+        if (FSlots.at(i).editable)
+            mask += u'0';
+        else
+            mask += u'\\' + QString(literalChar(i));
+    }
+    return mask + u';' + FBlank;
+}
+
 void TMaskEngine::SetEditableText(const QString &editable)
 {
     QString chars = blankContent();

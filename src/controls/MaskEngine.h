@@ -51,6 +51,8 @@ public:
     // The editable positions only, a space for each unfilled one.
     QString EditableText() const;
     bool IsEmpty() const;
+    // The character an unfilled position shows.
+    QChar Blank() const { return FBlank; }
 
     // The program's way in: the text is fitted into the mask part by part and never
     // refused. The result counts as unedited.
@@ -63,6 +65,15 @@ public:
     // The editable positions in order, as EditableText gives them; a short text leaves
     // the rest blank. Counts as unedited.
     void SetEditableText(const QString &editable);
+
+    // Takes what a display shows (DisplayText's form) as the content, leaving the edited
+    // state alone; a display of another length is ignored. The memory of a separator just
+    // jumped over is kept only while the content stays the same.
+    void Mirror(const QString &display);
+    // The same picture in QLineEdit's input mask language: every editable position an
+    // optional digit, every literal escaped, the blank character after ';'. Empty for no
+    // mask.
+    QString LineEditMask() const;
 
     // The user's way in. TypeChar and Paste return false when they refuse, leaving
     // everything as it was; the caller tells the user.

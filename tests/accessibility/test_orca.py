@@ -261,6 +261,14 @@ def selected_first(value):
     return [rf"?{value}", r"?selected"]
 
 
+# A digit typed into the empty date field and taken back with Undo, as a user who
+# mistyped it does. Orca echoes the key and reads nothing of the digit going; that the
+# field took the undo shows in the date the next steps type and save whole.
+UNDO_IN_THE_DATE = [
+    ("a digit typed into the date", ("type", "7"), [r"7"]),
+    ("the digit undone", ("key", "ctrl+z"), [r"left control"]),
+]
+
 FIRST_ROW = [r"1", r"maria souza", r"12345678901", r"25/12/1990"]
 SECOND_ROW = [r"2", r"ana lima", r"98765432100", r"01/02/1980"]
 NOT_SELECTED = r"não selecionado"
@@ -298,6 +306,7 @@ WALK = [
      [r"tab", UNSELECTED, *selected_first("12345678901"), r"cpf text",
       r"12345678901 selected"]),
     ("Tab into the date again", ("key", "Tab"), [r"tab", UNSELECTED, r"dt nasc text", DATE_ORDER]),
+    *UNDO_IN_THE_DATE,
     ("the first digit of the date", ("type", "2"), [r"2"]),
     ("the rest of the date", ("type", "5121990"), typed("5121990")),
     ("Shift+Tab from the typed date", ("key", "shift+Tab"),

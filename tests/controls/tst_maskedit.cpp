@@ -66,6 +66,11 @@ private Q_SLOTS:
     void everyWayInObeysThePicture();
     void accessibleCursorAndSelection();
     void localeChangeRedrawsSeparator();
+    void refusedInputIsRejected_data();
+    void refusedInputIsRejected();
+    void escapeAfterAnUndo();
+    void programHidingTheFieldShowsNoBox_data();
+    void programHidingTheFieldShowsNoBox();
 
 private:
     void enterWithTab();
@@ -319,6 +324,13 @@ void tst_MaskEdit::leavingWithTheKeyboard_data()
         << true << 7 << me;
     QTest::newRow("tab, digit typed and deleted")
         << none << typed("5") + key(Qt::Key_Backspace) << Tab << true << 6 << me;
+    const QKeyCombination undo = QKeySequence(QKeySequence::Undo)[0];
+    QTest::newRow("tab, digit typed and undone")
+        << none << typed("5") + key(undo.key(), undo.keyboardModifiers()) << Tab << true << 6 << me;
+    QTest::newRow("tab, program date with a digit typed and undone")
+        << "25/12/1990"
+        << key(Qt::Key_Home) + typed("3") + key(undo.key(), undo.keyboardModifiers()) << Tab
+        << false << -1 << "after";
     QTest::newRow("tab, program date with its year deleted")
         << "25/12/1990" << key(Qt::Key_End) + key(Qt::Key_Backspace) << Tab << true << 9 << me;
     QTest::newRow("tab, complete date")
@@ -460,9 +472,13 @@ void tst_MaskEdit::programText_data()
     QTest::newRow("no year") << slash << false << "25/12/"
                              << "25/12/    "
                              << "25/12/____";
-    QTest::newRow("garbage") << slash << false << "abc"
-                             << "bc/  /    "
-                             << "bc/__/____";
+    // Only a digit stands in a digit's place: what else is fitted there stays blank.
+    QTest::newRow("letters") << slash << false << "ab/cd/ef"
+                             << "  /  /    "
+                             << "__/__/____";
+    QTest::newRow("letters among the digits") << slash << false << "1a/2/1990"
+                                              << "1 / 2/1990"
+                                              << "1_/_2/1990";
     QTest::newRow("dot separator") << QChar(u'.') << false << "3.5.1990"
                                    << " 3. 5.1990"
                                    << "_3._5.1990";
@@ -602,21 +618,23 @@ void tst_MaskEdit::everyWayInObeysThePicture_data()
         << QStringLiteral("2 /  /  90");
 
     // Pins a fault: QLineEdit's own calls (setText, clear, isModified) through a base
-    // pointer went past the field's rules. A text set is the program's: fitted, unchecked,
-    // and no edit of the user's.
-    QTest::newRow("QLineEdit setText is SetText, the program's text fitted")
+    // pointer went past the field's rules. A text set through one is a text set: fitted
+    // by QLineEdit's mask, as in any masked QLineEdit (one change, the text it then holds),
+    // unchecked, and no edit of the user's. The field's own SetText fits it part by part.
+    QTest::newRow("QLineEdit setText, fitted by QLineEdit's mask")
         << none << "2512"
-        << "SetText" << 0 << 0 << date << fittedDate << false << false << fittedDate;
+        << "SetText" << 0 << 0 << date << typedDate << false << false << typedDate;
     QTest::newRow("SetText") << none << "2512"
                              << "field SetText" << 0 << 0 << date << fittedDate << false << false
                              << fittedDate;
     QTest::newRow("QLineEdit setText without a year is not checked")
         << none << "2512"
         << "SetText" << 0 << 0 << "1/1/"
-        << " 1/ 1/    " << false << false << QStringLiteral(" 1/ 1/");
-    QTest::newRow("QLineEdit setText of letters is fitted")
-        << none << none << "SetText" << 0 << 0 << hello << "lo/  /    " << false << false
-        << QStringLiteral("lo/");
+        << "1 /1 /    " << false << false << QStringLiteral("1 /1");
+    // Only a digit stands in a digit's place.
+    QTest::newRow("QLineEdit setText of letters leaves the picture blank")
+        << none << "2512"
+        << "SetText" << 0 << 0 << hello << empty << false << false << none;
     QTest::newRow("QLineEdit setText of its own text")
         << none << "2512"
         << "own text" << 0 << 0 << none << dayAndMonth << false << false << "25/12/";
@@ -676,13 +694,14 @@ void tst_MaskEdit::everyWayInObeysThePicture()
         QFAIL(qPrintable(QStringLiteral("the way \"%1\" names nothing").arg(way)));
     }
     QCOMPARE(FEdit->Text(), masked);
-    // What QLineEdit's own getters give: the picture as shown, "_" in every blank place.
+    // What QLineEdit's own getters give: the picture as shown, "_" in every blank place,
+    // and as the text, that picture without its blanks, as of any masked QLineEdit.
     QString shown = masked;
     for (const int place : {0, 1, 3, 4, 6, 7, 8, 9})
         if (shown.at(place) == u' ')
             shown[place] = u'_';
-    QCOMPARE(base->text(), shown);
     QCOMPARE(base->displayText(), shown);
+    QCOMPARE(base->text(), QString(shown).remove(u'_'));
     QCOMPARE(FEdit->Modified(), edited);
     QCOMPARE(base->isModified(), edited);
     QTEST(iface->text(QAccessible::Value), "read");
@@ -724,6 +743,100 @@ void tst_MaskEdit::localeChangeRedrawsSeparator()
     FEdit->setLocale(QLocale(QLocale::Dutch, QLocale::Netherlands));
     QTRY_COMPARE(FEdit->displayText(), QStringLiteral("25-12-1990"));
     QCOMPARE(FEdit->Text(), QStringLiteral("25-12-1990"));
+}
+
+void tst_MaskEdit::refusedInputIsRejected_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("masked"); // on the empty field, caret at the start
+
+    const QString empty = QStringLiteral("  /  /    ");
+    QTest::newRow("a letter typed") << "Keys"
+                                    << "a" << empty;
+    QTest::newRow("a digit of another script typed") << "Keys" << QStringLiteral("\u0663") << empty;
+    QTest::newRow("a digit and a letter typed, the digit kept") << "Keys"
+                                                                << "1a"
+                                                                << "1 /  /    ";
+    QTest::newRow("a paste with a letter, refused whole") << "CtrlV"
+                                                          << "12a" << empty;
+    QTest::newRow("a paste longer than the picture, refused whole") << "CtrlV"
+                                                                    << "251219901" << empty;
+    QTest::newRow("the menu's paste with a letter") << "MenuPaste"
+                                                    << "1a" << empty;
+    QTest::newRow("an input method's letter") << "InputMethod"
+                                              << "x" << empty;
+    QTest::newRow("an assistive tool's letters") << "AccessibleValue"
+                                                 << "abc" << empty;
+}
+
+void tst_MaskEdit::refusedInputIsRejected()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, input);
+    enterWithTab();
+    press(key(Qt::Key_Home));
+    QSignalSpy rejected(FEdit, &QLineEdit::inputRejected);
+    QSignalSpy changed(FEdit, &QLineEdit::textChanged);
+    const QString failed = TextInput::put(FEdit, *TextInput::wayNamed(way), input, 0, 0);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QVERIFY(!rejected.isEmpty());
+    QTEST(FEdit->Text(), "masked");
+    QCOMPARE(changed.isEmpty(), FEdit->Text() == QStringLiteral("  /  /    "));
+}
+
+// Esc goes back to what the visit began with, whatever Undo and Redo did in between, and
+// Undo then brings the typing back.
+void tst_MaskEdit::escapeAfterAnUndo()
+{
+    const QKeyCombination undo = QKeySequence(QKeySequence::Undo)[0];
+    FEdit->SetText(QStringLiteral("25/12/1990"));
+    enterWithTab();
+    press(key(Qt::Key_Home) + typed("3") + key(undo.key(), undo.keyboardModifiers()) + typed("0"));
+    QCOMPARE(FEdit->Text(), QStringLiteral("05/12/1990"));
+    press(key(Qt::Key_Escape));
+    QCOMPARE(FEdit->Text(), QStringLiteral("25/12/1990"));
+    QVERIFY(!FEdit->Modified());
+    press(key(undo.key(), undo.keyboardModifiers()));
+    QCOMPARE(FEdit->Text(), QStringLiteral("05/12/1990"));
+    QVERIFY(FEdit->Modified());
+}
+
+void tst_MaskEdit::programHidingTheFieldShowsNoBox_data()
+{
+    QTest::addColumn<bool>("disable");
+    QTest::newRow("the program hides the field") << false;
+    QTest::newRow("the program disables the field") << true;
+}
+
+// Pins a fault: hiding or disabling the focused, edited field showed its error box from
+// inside the call. The field lets the focus go and keeps its text and its edited state;
+// the user leaving it later is checked as before.
+void tst_MaskEdit::programHidingTheFieldShowsNoBox()
+{
+    QFETCH(bool, disable);
+    enterWithTab();
+    press(typed("2512"));
+    {
+        BoxWatcher watcher;
+        if (disable)
+            FEdit->setEnabled(false);
+        else
+            FEdit->hide();
+        BoxWatcher::drainEvents();
+        QCOMPARE(watcher.texts(), QStringList());
+    }
+    QVERIFY(QApplication::focusWidget() != FEdit);
+    QCOMPARE(FEdit->Text(), QStringLiteral("25/12/    "));
+    QVERIFY(FEdit->Modified());
+
+    FEdit->setEnabled(true);
+    FEdit->show();
+    QTest::mouseClick(FEdit, Qt::LeftButton, {}, TextInput::pointAt(FEdit, 6));
+    QTRY_COMPARE(QApplication::focusWidget(), FEdit);
+    QVERIFY(FEdit->Modified());
+    QCOMPARE(FEdit->Text(), QStringLiteral("25/12/    "));
+    tabOut(true);
 }
 
 TARVI_TEST_MAIN(tst_MaskEdit)
