@@ -55,7 +55,13 @@ void tst_CloseCycles::openUseClose()
     bool set = false;
     const int cycles = qEnvironmentVariableIntValue("TARVI_CLOSE_CYCLES", &set);
     BoxWatcher boxes;
+    // The race is lost when the compositor's answer to a frame comes while the window
+    // ends: each cycle closes the box and the window at another point of the frame
+    // interval (60 Hz) after they last drew.
+    int lag = 0;
+    boxes.onBox = [&lag](QMessageBox *) { QTest::qWait(lag); };
     for (int cycle = 0; cycle < (set ? cycles : 70); ++cycle) {
+        lag = cycle % 17;
         FormFixture f;
         QVERIFY2(f.open(), qPrintable(QStringLiteral("cycle %1: no window").arg(cycle)));
         // Used as a user would: a person saved, its box closed with Enter, the row there.
@@ -64,6 +70,8 @@ void tst_CloseCycles::openUseClose()
         QTRY_COMPARE(boxes.boxes().size(), cycle + 1);
         QCOMPARE(boxes.boxes().last().text, QStringLiteral("Cadastro realizado com sucesso!"));
         QCOMPARE(f.rows().size(), 1);
+        f.eNome->clear();
+        QTest::qWait(lag);
         QPointer<QWindow> window = f.form->windowHandle();
         switch (how) {
         case Close::CloseBox: {
