@@ -146,5 +146,5 @@ int RunProgram(int argc, char *argv[], const std::function<void(QWidget *)> &cre
     new IconAfterFirstFrame(frmMain);
     if (created)
         created(frmMain);
-    return Application.Run();
+    return EndProcess(Application.Run());
 }

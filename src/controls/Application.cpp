@@ -13,6 +13,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #ifdef Q_OS_WIN
 #include "SettingChangeFilter.h"
@@ -135,6 +137,15 @@ int TApplication::Run()
     else
         form->show();
     return exec();
+}
+
+int EndProcess(int status)
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 QByteArray ToolkitPlatformChoice(const QByteArray &chosen, const QByteArray &waylandDisplay,
