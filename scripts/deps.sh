@@ -20,6 +20,7 @@ packages=(
     clang-tidy clazy  # scripts/lint.sh, with clang-format above
     orca speech-dispatcher espeak-ng  # what a real screen reader speaks of the program
     mutter xwayland weston qt6-wayland  # the program on a Wayland desktop, with and without XWayland
+    gdb  # the session scripts read a crashed test's backtrace from its core
 )
 
 install_missing "${packages[@]}"

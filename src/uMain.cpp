@@ -2,6 +2,7 @@
 
 #include "controls/Application.h"
 #include "controls/Dialogs.h"
+#include "controls/LastFrame.h"
 #include "controls/LineEditAccessible.h"
 #include "controls/WindowAccessible.h"
 #include "runtime/DateUtils.h"
@@ -23,6 +24,19 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
     // there were measured in Tahoma, and a stand-in font can be wider.
     for (QLabel *label : {lbNome, lbCPF, lbDtNasc})
         label->adjustSize();
+}
+
+TfrmMain::~TfrmMain()
+{
+    // Hidden with its last frame answered, before QWidget's own destructor hides it.
+    const LastFrameWait settled(this);
+    QWidget::setVisible(false);
+}
+
+void TfrmMain::setVisible(bool visible)
+{
+    const LastFrameWait settled(visible ? nullptr : this);
+    QWidget::setVisible(visible);
 }
 
 void TfrmMain::btnSalvarClick(QObject *Sender)

@@ -20,6 +20,9 @@ class TfrmMain : public QWidget, private Ui::TfrmMain
 
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+    // Hidden only once its last frame has been answered (controls/LastFrame.h).
+    void setVisible(bool visible) override;
 
 public Q_SLOTS:
     // The handlers uMain.ui binds to the buttons' clicked() and the list's Click().

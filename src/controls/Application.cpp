@@ -13,6 +13,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #ifdef Q_OS_WIN
 #include "SettingChangeFilter.h"
@@ -38,6 +40,14 @@ int &programNameOnly(int argc, char **argv)
 {
     programArgv[0] = argc > 0 && argv[0] ? argv[0] : noName;
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // On Wayland a window is hidden only once the compositor has answered its last frame
+    // (LastFrame.h). Qt's frame time-out turns an answer slower than 100 ms into an
+    // expose, after which nothing lets the program wait for Qt's frame-event thread to
+    // be done with the window; without it the answer always comes as an update request.
+    // A program of widgets loses nothing by it: the time-out only stops drawing into a
+    // window the compositor stopped answering.
+    if (!qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"))
+        qputenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", "0");
     // Qt settles its platform while the QApplication base is being built, before this
     // object's constructor body runs, so the choice can only be handed over here, with
     // the arguments the base is built from.
@@ -127,6 +137,15 @@ int TApplication::Run()
     else
         form->show();
     return exec();
+}
+
+int EndProcess(int status)
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 QByteArray ToolkitPlatformChoice(const QByteArray &chosen, const QByteArray &waylandDisplay,

@@ -59,6 +59,14 @@ private:
     std::unique_ptr<QWidget> FOwnedForm;
 };
 
+// The status main returns once the application is done with. On Wayland the process ends
+// here instead, without Qt's teardown of its connection: Qt 6.4's QWaylandDisplay
+// destructor destroys its frame event queue after wl_display_disconnect() has freed the
+// display whose lock that destruction takes, a use after free at every exit (valgrind
+// shows it) that can crash or hang a process whose work is done. Nothing outlives the
+// process, so nothing is lost; the output is flushed first.
+int EndProcess(int status);
+
 // The platform list the toolkit is given on a Linux desktop, from QT_QPA_PLATFORM,
 // WAYLAND_DISPLAY and DISPLAY: on a Wayland session that keeps an X server, X11 first and
 // Wayland if that server cannot be reached; empty where Qt's own choice stands (always

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "FrameCentring.h"
+#include "LastFrame.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -82,6 +83,12 @@ public:
         ok->setIcon(QIcon());
         setDefaultButton(ok);
         setEscapeButton(ok);
+    }
+
+    void setVisible(bool visible) override
+    {
+        const LastFrameWait settled(visible ? nullptr : this);
+        QMessageBox::setVisible(visible);
     }
 
 protected:

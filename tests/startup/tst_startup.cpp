@@ -1,6 +1,7 @@
 #include "controls/Application.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -17,7 +18,15 @@
 #include <xcb/xcb.h>
 #endif
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 class tst_Startup : public QObject
@@ -35,6 +44,8 @@ private Q_SLOTS:
     void programIgnoresItsCommandLine_data();
     void programIgnoresItsCommandLine();
     void programFrameCentredUnderWindowManager();
+    void programWithoutDesktop_data();
+    void programWithoutDesktop();
 };
 
 void tst_Startup::showCommandToWindowState_data()
@@ -478,6 +489,122 @@ void tst_Startup::programFrameCentredUnderWindowManager()
     QSKIP("needs a real X server");
 }
 #endif
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+namespace {
+
+// An X display number no server answers on: no socket, no lock file.
+QByteArray displayWithNoServer()
+{
+    for (int n = 9317;; ++n) {
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
+            !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            return ':' + QByteArray::number(n);
+    }
+}
+
+// A socket file left behind, as a compositor that died leaves its own: the name is
+// there, nobody listens on it.
+bool leaveDeadSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof(address.sun_path))) {
+        ::close(fd);
+        return false;
+    }
+    memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return bound;
+}
+
+} // namespace
+#endif
+
+void tst_Startup::programWithoutDesktop_data()
+{
+    QTest::addColumn<QByteArray>("display");        // empty: DISPLAY unset
+    QTest::addColumn<QByteArray>("waylandDisplay"); // empty: WAYLAND_DISPLAY unset
+    QTest::addColumn<bool>("deadSocket");           // a socket file of that name nobody listens on
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    const QByteArray noServer = displayWithNoServer();
+    QTest::newRow("no variables") << QByteArray() << QByteArray() << false;
+    QTest::newRow("DISPLAY with no server") << noServer << QByteArray() << false;
+    QTest::newRow("WAYLAND_DISPLAY with no compositor")
+        << QByteArray() << QByteArray("tarvi-no-compositor") << false;
+    QTest::newRow("WAYLAND_DISPLAY left by a compositor that died")
+        << QByteArray() << QByteArray("tarvi-dead-compositor") << true;
+    QTest::newRow("both, neither answering")
+        << noServer << QByteArray("tarvi-no-compositor") << false;
+    QTest::newRow("both empty") << QByteArray() << QByteArray() << false;
+#endif
+}
+
+void tst_Startup::programWithoutDesktop()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, waylandDisplay);
+    QFETCH(bool, deadSocket);
+
+    // The runtime directory is the program's own, so that no compositor of this machine
+    // is found by its usual name; the working directory is where a core would be written.
+    QTemporaryDir runtime;
+    QTemporaryDir cwd;
+    QVERIFY(runtime.isValid() && cwd.isValid());
+    if (deadSocket)
+        QVERIFY(leaveDeadSocket(runtime.filePath(QString::fromLatin1(waylandDisplay))));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    // "Both empty" sets the two variables to nothing, as a shell's `DISPLAY= ` does.
+    if (!display.isEmpty() || QTest::currentDataTag() == QByteArrayLiteral("both empty"))
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+    if (!waylandDisplay.isEmpty() || QTest::currentDataTag() == QByteArrayLiteral("both empty"))
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QString::fromLatin1(waylandDisplay));
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(cwd.path());
+    // An abort would leave a core here.
+    program.setChildProcessModifier([] {
+        rlimit core{};
+        getrlimit(RLIMIT_CORE, &core);
+        core.rlim_cur = core.rlim_max;
+        setrlimit(RLIMIT_CORE, &core);
+    });
+    program.start(QStringLiteral(TARVI_PROGRAM), {});
+    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    QVERIFY(program.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit,
+             qPrintable(QStringLiteral("the program crashed; it wrote:\n") + err));
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(QDir(cwd.path()).entryList(QDir::Files), QStringList());
+    // One line, in Portuguese, naming the variables and what they held.
+    QVERIFY2(err.endsWith(u'\n') && err.count(u'\n') == 1, qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("sessão gráfica")), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("DISPLAY")) &&
+                 err.contains(QStringLiteral("WAYLAND_DISPLAY")),
+             qPrintable(err));
+    if (!display.isEmpty())
+        QVERIFY2(err.contains(QString::fromLatin1(display)), qPrintable(err));
+    if (!waylandDisplay.isEmpty())
+        QVERIFY2(err.contains(QString::fromLatin1(waylandDisplay)), qPrintable(err));
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+#else
+    QSKIP("a Linux desktop's display variables");
+#endif
+}
 
 TARVI_TEST_MAIN(tst_Startup)
 #include "tst_startup.moc"

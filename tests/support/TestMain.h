@@ -11,7 +11,7 @@
 // application object exists, the application is set up as QTEST_MAIN sets it up, and
 // then as the program's start-up sets it up before any window is made. The program
 // gives its window the icon after the first frame; a test's windows have it from the
-// start.
+// start. The process ends as the program's does (EndProcess).
 #define TARVI_TEST_MAIN(TestObject)                                                                \
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
@@ -23,5 +23,5 @@
         app.setWindowIcon(applicationIcon());                                                      \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+        return EndProcess(QTest::qExec(&tc, argc, argv));                                          \
     }

@@ -6,8 +6,14 @@
 #   wayland-session.sh [--no-x11] [--atspi] <command> [args...]
 # With XWayland (the default) the command finds DISPLAY, XAUTHORITY and WAYLAND_DISPLAY
 # set by mutter; with --no-x11 there is no X server and DISPLAY is unset. The command is
-# started by mutter itself once it is ready, and mutter ends with it: 0 when the command
-# succeeded, non-zero otherwise.
+# started by mutter itself once it is ready, and mutter ends with it.
+#
+# The script ends with the command's own status (128 + N when it died of signal N). mutter
+# keeps only whether its command failed, so the command runs under
+# tests/support/session_command.py, which keeps its status and, when it crashed, a
+# backtrace from its core (the core limit is raised here). How mutter and the
+# accessibility bus ended is said apart: "the command died of SIGABRT in ...", "mutter
+# died of SIGSEGV", "the accessibility bus ended during the run".
 set -euo pipefail
 
 if [ -z "${TARVI_WAYLAND_INNER:-}" ]; then
@@ -54,6 +60,21 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
+say() { echo "wayland-session: $*" >&2; }
+# A status as a shell gives it: 128 + N for a death by signal N.
+ended() {
+    if [ "$1" -gt 128 ] && kill -l "$(($1 - 128))" >/dev/null 2>&1; then
+        echo "died of SIG$(kill -l "$(($1 - 128))")"
+    else
+        echo "ended with status $1"
+    fi
+}
+here="$(cd "$(dirname "$0")" && pwd)"
+reporter="$here/../support/session_command.py"
+# The core of whatever crashes in here: the command, a program it starts, mutter.
+ulimit -c "$(ulimit -Hc)"
+started="$(date +%s)"
+
 if [ "$TARVI_WAYLAND_ATSPI" = 1 ]; then
     launcher=/usr/libexec/at-spi-bus-launcher
     [ -x "$launcher" ] || { echo "at-spi-bus-launcher is missing (package at-spi2-core)" >&2; exit 1; }
@@ -71,15 +92,54 @@ fi
 options=(--wayland --headless --virtual-monitor 1280x800 --wayland-display=tarvi-wayland)
 [ "$TARVI_WAYLAND_X11" = 1 ] || options+=(--no-x11)
 # mutter's own messages (no session manager, colord or locale service here) say nothing
-# about the test; they go to a file that is shown only when mutter fails.
+# about the test; they go to a file that is shown only when mutter fails for a reason of
+# its own. The command's standard error is this script's, not mutter's.
 log="$XDG_RUNTIME_DIR/mutter.log"
-mutter "${options[@]}" -- "$@" 2>"$log" &
+command_status="$XDG_RUNTIME_DIR/command-status"
+TARVI_SESSION_STDERR="/proc/$$/fd/2" \
+    mutter "${options[@]}" -- python3 "$reporter" "$command_status" "$@" 2>"$log" &
 mutter_pid=$!
-status=0
-wait "$mutter_pid" || status=$?
+mutter_status=0
+wait "$mutter_pid" || mutter_status=$?
+pid=$mutter_pid
 mutter_pid=""
-if [ "$status" != 0 ]; then
-    echo "mutter ended with status $status; its log:" >&2
+
+# The accessibility bus lives as long as the session; one that ended before it left the
+# command without a bus.
+if [ -n "$bus" ] && ! kill -0 "$bus" 2>/dev/null; then
+    bus_status=0
+    wait "$bus" || bus_status=$?
+    bus=""
+    say "the accessibility bus (at-spi-bus-launcher) $(ended "$bus_status") during the run"
+fi
+
+command="$(cat "$command_status" 2>/dev/null || true)"
+case "$command" in
+"exit 0") status=0 ;;
+"exit "*)
+    status="${command#exit }"
+    say "the command ended with status $status"
+    ;;
+"signal "*)
+    # session_command.py has said which signal, and where.
+    status=$((128 + ${command#signal }))
+    ;;
+*)
+    status=1
+    say "the command did not run to its end"
+    ;;
+esac
+
+# mutter ends with 0 after its command succeeded and with 1 after it failed; anything
+# else is mutter's own failure, told with its log (and its backtrace if it crashed).
+expected=0
+[ "$status" = 0 ] || expected=1
+if [ "$mutter_status" != "$expected" ]; then
+    say "mutter $(ended "$mutter_status") (the command's end: ${command:-none}); its log:"
     cat "$log" >&2
+    if [ "$mutter_status" -gt 128 ]; then
+        python3 "$reporter" --core-of "$pid" mutter "$started" "mutter $(ended "$mutter_status")"
+    fi
+    [ "$status" != 0 ] || status=1
 fi
 exit "$status"
