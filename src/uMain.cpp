@@ -2,6 +2,7 @@
 
 #include "controls/Application.h"
 #include "controls/Dialogs.h"
+#include "controls/FormScaling.h"
 #include "controls/LineEditAccessible.h"
 #include "controls/WindowAccessible.h"
 #include "runtime/DateUtils.h"
@@ -19,10 +20,14 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
     // The list sits at fixed offsets inside its box, as the layout gives them, not
     // below the style's own title margin.
     gbxConsulta->setContentsMargins(0, 0, 0, 0);
-    // A caption sizes itself to its text from the place the layout gives it: the widths
-    // there were measured in Tahoma, and a stand-in font can be wider.
-    for (QLabel *label : {lbNome, lbCPF, lbDtNasc})
-        label->adjustSize();
+    // The layout is in pixels at 96 pixels per inch and grows with the font where Qt
+    // leaves the screen's density to the program. A caption then sizes itself to its text
+    // from the place the layout gives it: the widths there were measured in Tahoma, and a
+    // stand-in font can be wider.
+    new TFormScaling(this, [this] {
+        for (QLabel *label : {lbNome, lbCPF, lbDtNasc})
+            label->adjustSize();
+    });
 }
 
 void TfrmMain::btnSalvarClick(QObject *Sender)
