@@ -131,6 +131,12 @@ void scaleChildren(QWidget *parent, qreal factor)
         scaleLayout(parent->layout(), factor);
 }
 
+// A maximised or full-screen window has the size the window system gives it.
+bool sizedByWindowSystem(const QWidget *form)
+{
+    return form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
 } // namespace
 
 qreal LayoutScale(const QWidget *widget)
@@ -142,14 +148,10 @@ qreal LayoutScale(const QWidget *widget)
     return widget->logicalDpiY() / qreal(96);
 }
 
-void ScaleForm(QWidget *form, qreal factor)
+void ScaleControls(QWidget *form, qreal factor)
 {
-    if (factor == 1 || factor <= 0)
-        return;
-    // A maximised or full-screen window has the size the window system gives it.
-    if (!(form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        form->resize(scaled(form->width(), factor), scaled(form->height(), factor));
-    scaleChildren(form, factor);
+    if (factor != 1 && factor > 0)
+        scaleChildren(form, factor);
 }
 
 TFormScaling::TFormScaling(QWidget *form, std::function<void()> fitted)
@@ -157,7 +159,10 @@ TFormScaling::TFormScaling(QWidget *form, std::function<void()> fitted)
 {
     if (form->screen())
         FDpi = form->logicalDpiY();
-    ScaleForm(form, LayoutScale(form));
+    if (const qreal factor = LayoutScale(form); factor != 1) {
+        form->resize(scaled(form->width(), factor), scaled(form->height(), factor));
+        ScaleControls(form, factor);
+    }
     if (FFitted)
         FFitted();
     form->installEventFilter(this);
@@ -171,23 +176,41 @@ bool TFormScaling::eventFilter(QObject *watched, QEvent *event)
         if (FWindow)
             disconnect(FWindow, nullptr, this, nullptr);
         FWindow = FForm->windowHandle();
-        // Qt connected the window's own handler first: the controls have their fonts at
-        // the new screen's density by the time this runs.
         if (FWindow)
-            connect(FWindow, &QWindow::screenChanged, this, &TFormScaling::follow);
+            connect(FWindow, &QWindow::screenChanged, this, &TFormScaling::screenChanged);
     }
     return false;
 }
 
+void TFormScaling::screenChanged()
+{
+    // The change comes in the middle of a move, and on Windows before the window system
+    // gives the window its size for the new screen: the scaling waits until both are done.
+    if (FFollowPending)
+        return;
+    FFollowPending = true;
+    FSizeBefore = FForm->size();
+    QMetaObject::invokeMethod(this, &TFormScaling::follow, Qt::QueuedConnection);
+}
+
 void TFormScaling::follow()
 {
+    FFollowPending = false;
     if (!FForm->screen())
         return;
     const int dpi = FForm->logicalDpiY();
     if (dpi == FDpi)
         return;
-    ScaleForm(FForm, qreal(dpi) / FDpi);
+    const qreal factor = qreal(dpi) / FDpi;
     FDpi = dpi;
+    if (FForm->size() == FSizeBefore && !sizedByWindowSystem(FForm)) {
+        const QSize size(scaled(FSizeBefore.width(), factor), scaled(FSizeBefore.height(), factor));
+        const QPoint shift((FSizeBefore.width() - size.width()) / 2,
+                           (FSizeBefore.height() - size.height()) / 2);
+        FForm->resize(size);
+        FForm->move(FForm->pos() + shift);
+    }
+    ScaleControls(FForm, factor);
     if (FFitted)
         FFitted();
 }

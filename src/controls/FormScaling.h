@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 
 #include <functional>
 
@@ -21,19 +22,23 @@ class QWindow;
 // its fonts are drawn at.
 qreal LayoutScale(const QWidget *widget);
 
-// Multiplies every position and size the layout description gives by factor: the form's
-// own size, the place of each control that no layout places, the fixed minimum and
+// Multiplies every position and size the layout description gives the controls of a form
+// by factor: the place of each control that no layout places, the fixed minimum and
 // maximum sizes, the margins and spacing of the layouts, and the widths of a list's
 // columns. Edges are scaled rather than sizes, so that controls that meet still meet and
 // edges that line up still do. The form and its group boxes and panels are walked into;
 // any other control is scaled as a whole, and its own parts (a list's header, a field's
-// frame) follow from its font and its style.
-void ScaleForm(QWidget *form, qreal factor);
+// frame) follow from its font and its style. The form's own size is left to the caller.
+void ScaleControls(QWidget *form, qreal factor);
 
-// Scales a form to the density of its screen when made, and again whenever its window
-// moves to a screen of another density (Qt has given the controls their fonts at the new
-// density by then). `fitted` runs once the form is scaled, at the start whatever the
-// density and after each change, for what sizes itself to its text. Owned by the form.
+// Scales a form, its size and its controls, to the density of its screen when made.
+// When its window moves to a screen of another density its controls are scaled again
+// (Qt has given them their fonts at the new density by then); the window keeps the size
+// the window system gives it for the new screen (Windows scales it with the density), and
+// where it gives none, it is scaled too, about its centre, so that a centred window stays
+// centred. `fitted` runs once the controls are scaled, at the start whatever the density
+// and after each change, for what the form sets on a control that the control works out
+// again from its font (a caption's size). Owned by the form.
 class TFormScaling : public QObject
 {
 public:
@@ -43,6 +48,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void screenChanged();
     void follow();
 
     QWidget *FForm;
@@ -50,4 +56,8 @@ private:
     // The logical density the form is laid out for, in pixels per inch.
     int FDpi = 96;
     QPointer<QWindow> FWindow;
+    // The window's size when it left its last screen, while the scaling for the new one
+    // waits for the window system to be done with the move.
+    QSize FSizeBefore;
+    bool FFollowPending = false;
 };
