@@ -10,24 +10,32 @@
 #include <QStyleOptionHeader>
 #include <QTableView>
 
+QRect CaptionSpace::line() const
+{
+    return QRect(space.left(), space.top() + (space.height() - needed.height()) / 2, needed.width(),
+                 needed.height());
+}
+
 bool CaptionSpace::fits() const
 {
     return !text.isEmpty() && needed.width() <= space.width() &&
-           needed.height() <= space.height() && control.contains(space);
+           needed.height() <= space.height() && control.contains(line());
 }
 
 QString CaptionSpace::describe() const
 {
-    return QStringLiteral("\"%1\" in %2 needs %3x%4, has %5x%6 at %7,%8 in %9x%10")
+    const auto rect = [](QRect r) {
+        return QStringLiteral("%1x%2 at %3,%4")
+            .arg(r.width())
+            .arg(r.height())
+            .arg(r.x())
+            .arg(r.y());
+    };
+    return QStringLiteral("\"%1\" in %2 needs %3x%4, has %5, seen in %6")
         .arg(text, font)
         .arg(needed.width())
         .arg(needed.height())
-        .arg(space.width())
-        .arg(space.height())
-        .arg(space.x())
-        .arg(space.y())
-        .arg(control.width())
-        .arg(control.height());
+        .arg(rect(space), rect(control));
 }
 
 CaptionSpace captionSpace(QWidget *control, int section)
@@ -47,6 +55,13 @@ CaptionSpace captionSpace(QWidget *control, int section)
         opt.lineWidth = 1;
         out.space =
             box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
+        // The title's room ends where the box's first control begins: below that the
+        // control would cover it.
+        out.control = box->rect();
+        for (const QWidget *child : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible() && child->y() < out.control.bottom() + 1)
+                out.control.setBottom(child->y() - 1);
+        }
     } else if (auto *button = qobject_cast<QPushButton *>(control)) {
         out.text = button->text();
         QStyleOptionButton opt;

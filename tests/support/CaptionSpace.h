@@ -18,11 +18,17 @@ struct CaptionSpace
     // Where the style draws it, in the coordinates of the control (of the header, for a
     // section).
     QRect space;
-    // The whole control (the header, for a section): the space must lie inside it.
+    // The part of the control where the caption can be seen: the whole control, but for a
+    // group box only what its controls leave above them, and for a section of a header
+    // the part of the section the header shows.
     QRect control;
     // The font's family and pixel size, for a message.
     QString font;
 
+    // Where the caption's line lies: from the space's left, across the middle of its
+    // height, where the styles draw a caption.
+    QRect line() const;
+    // The caption is whole in its space, and its line can be seen.
     bool fits() const;
     QString describe() const;
 };
