@@ -148,6 +148,13 @@ void tst_LayoutDensity::densities()
     QTest::newRow("QT_FONT_DPI=144, Qt scales")
         << QByteArray() << QStringList{on, QStringLiteral("QT_FONT_DPI=144")} << QString() << 96
         << 1.0;
+    // Qt scales by 2 and draws the font at 72 dpi, to be 1.5 times its size at 96 in all:
+    // the layout follows the font, and the window is as large as at 144 dpi unscaled.
+    QTest::newRow("QT_FONT_DPI=144, Qt scales by a factor rounded to 2")
+        << QByteArray()
+        << QStringList{on, QStringLiteral("QT_FONT_DPI=144"),
+                       QStringLiteral("QT_SCALE_FACTOR_ROUNDING_POLICY=Round")}
+        << QString() << 72 << 0.75;
     if (QGuiApplication::platformName() == u"xcb") {
         QTest::newRow("Xft.dpi 96, Qt's scaling off")
             << QByteArray("96") << QStringList{off} << QString() << 96 << 1.0;
@@ -211,7 +218,8 @@ bool tst_LayoutDensity::probe(QJsonObject *report)
 
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TARVI_LAYOUT_PROBE), {});
+    // Built beside this test.
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tarvi_layout_probe"), {});
     const bool ended = p.waitForStarted(kNetMs) && p.waitForFinished(kNetMs);
     const QByteArray output = p.readAllStandardOutput();
     const QByteArray errors = p.readAllStandardError();
@@ -249,24 +257,28 @@ void tst_LayoutDensity::windowClientArea()
     const QJsonArray client = report[u"client"].toArray();
     QCOMPARE(QSize(client[0].toInt(), client[1].toInt()),
              QSize(scaledSize(673, scale), scaledSize(199, scale)));
-    const QRect frame = rectOf(report[u"frame"]);
-    const QRect desktop = rectOf(report[u"desktop"]);
-    if (moves.isEmpty() && frame.width() <= desktop.width() && frame.height() <= desktop.height()) {
-        // Centred on the desktop, whichever screen it was first laid out for. (A window
-        // larger than its desktop cannot be, and the offscreen platform pushes such a
-        // window's left edge back onto the screen.)
-        QVERIFY2(
-            std::abs(frame.center().x() - desktop.center().x()) <= 1 &&
-                std::abs(frame.center().y() - desktop.center().y()) <= 1,
-            qPrintable(
-                QStringLiteral("window %1 on desktop %2").arg(describe(frame), describe(desktop))));
-    } else {
+    if (!moves.isEmpty()) {
         // Scaled for a new screen about its centre, a window stays where it was put.
         QVERIFY2(
             report[u"centreShift"].toInt() <= 1,
             qPrintable(
                 QStringLiteral("the centre moved by %1 px").arg(report[u"centreShift"].toInt())));
+        return;
     }
+    // Centred on the desktop, whichever screen it was first laid out for. A window larger
+    // than its desktop cannot be (and the offscreen platform pushes such a window's left
+    // edge back onto the screen). Wine draws resize borders that Windows does not, and
+    // the program centres the frame that Windows shows: tst_startup and the Windows job
+    // measure that one.
+    const QRect frame = rectOf(report[u"frame"]);
+    const QRect desktop = rectOf(report[u"desktop"]);
+    if (frame.width() <= desktop.width() && frame.height() <= desktop.height() &&
+        QGuiApplication::platformName() != u"windows")
+        QVERIFY2(
+            std::abs(frame.center().x() - desktop.center().x()) <= 1 &&
+                std::abs(frame.center().y() - desktop.center().y()) <= 1,
+            qPrintable(
+                QStringLiteral("window %1 on desktop %2").arg(describe(frame), describe(desktop))));
 }
 
 void tst_LayoutDensity::labelsEndBeforeTheirFields()
