@@ -16,7 +16,9 @@ class QWindow;
 // that scaling is off (QT_ENABLE_HIGHDPI_SCALING=0) it is the screen's own (Xft.dpi,
 // QT_FONT_DPI, Windows' display setting), and the text grows while the pixels would not.
 // So the layout follows the font: it is multiplied by that density over 96, which is 1
-// wherever Qt does the scaling.
+// where Qt does all of the scaling (its default). Where Qt rounds its factor
+// (QT_SCALE_FACTOR_ROUNDING_POLICY) it draws the font at what the rounding left out
+// (72 dpi for 144 rounded up to 2), and the layout follows that too.
 
 // How many of a widget's pixels one pixel of the layout description is, at the density
 // its fonts are drawn at.
