@@ -14,6 +14,7 @@ packages=(
     binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev file
     python3 valgrind time
     dbus at-spi2-core python3-gi gir1.2-atspi-2.0  # the accessibility tests: a private bus and an AT-SPI client
+    x11-xserver-utils  # xrdb: the layout tests set Xft.dpi as a desktop sets it
     openbox  # the start-up tests place the window under a real window manager
     qt6-translations-l10n  # Qt's own texts in the user's language, tested under pt_BR
     python3-pil  # the packaging checks read the icon PNGs with Pillow

@@ -2,6 +2,7 @@
 
 #include "controls/Application.h"
 #include "controls/Dialogs.h"
+#include "controls/FormScaling.h"
 #include "controls/LastFrame.h"
 #include "controls/LineEditAccessible.h"
 #include "controls/WindowAccessible.h"
@@ -17,13 +18,18 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
     InstallWindowAccessibility(staticMetaObject);
     InstallLineEditAccessibility();
     setupUi(this);
-    // The list sits at fixed offsets inside its box, as the layout gives them, not
-    // below the style's own title margin.
-    gbxConsulta->setContentsMargins(0, 0, 0, 0);
-    // A caption sizes itself to its text from the place the layout gives it: the widths
-    // there were measured in Tahoma, and a stand-in font can be wider.
-    for (QLabel *label : {lbNome, lbCPF, lbDtNasc})
-        label->adjustSize();
+    // The layout is in pixels at 96 pixels per inch and grows with the font where Qt
+    // leaves the screen's density to the program. What a control works out from its font
+    // is set again each time, once the controls have their fonts at the density:
+    // - The list sits at fixed offsets inside its box, as the layout gives them, not below
+    //   the style's own title margin, which the box sets again whenever its font changes.
+    // - A caption sizes itself to its text from the place the layout gives it: the widths
+    //   there were measured in Tahoma, and a stand-in font can be wider.
+    new TFormScaling(this, [this] {
+        gbxConsulta->setContentsMargins(0, 0, 0, 0);
+        for (QLabel *label : {lbNome, lbCPF, lbDtNasc})
+            label->adjustSize();
+    });
 }
 
 TfrmMain::~TfrmMain()

@@ -1,4 +1,5 @@
 #include "support/BoxWatcher.h"
+#include "support/CaptionSpace.h"
 #include "support/FormFixture.h"
 #include "support/TestMain.h"
 
@@ -211,64 +212,17 @@ void tst_Window::regressionCaptionCutInAWiderFont()
 
     auto *w = f.form->findChild<QWidget *>(name);
     QVERIFY(w);
-    QString text;
-    QRect space; // where the style draws the text
-    QFontMetrics metrics = w->fontMetrics();
-    if (auto *label = qobject_cast<QLabel *>(w)) {
-        text = label->text();
-        space = label->contentsRect();
-        if (!rightNeighbour.isEmpty()) {
-            auto *next = f.form->findChild<QWidget *>(rightNeighbour);
-            QVERIFY(next);
-            QVERIFY2(label->geometry().right() < next->x(),
-                     qPrintable(QStringLiteral("ends at %1, %2 starts at %3")
-                                    .arg(label->geometry().right())
-                                    .arg(rightNeighbour)
-                                    .arg(next->x())));
-        }
-    } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
-        text = box->title();
-        QStyleOptionGroupBox opt;
-        opt.initFrom(box);
-        opt.text = text;
-        opt.textAlignment = box->alignment();
-        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        opt.lineWidth = 1;
-        space =
-            box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
-        QVERIFY2(box->rect().contains(space), qPrintable(QStringLiteral("title outside its box")));
-    } else if (auto *button = qobject_cast<QPushButton *>(w)) {
-        text = button->text();
-        QStyleOptionButton opt;
-        opt.initFrom(button);
-        opt.text = text;
-        space = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
-    } else {
-        QHeaderView *header = f.lvConsulta->horizontalHeader();
-        text = f.lvConsulta->model()->headerData(section, Qt::Horizontal).toString();
-        metrics = header->fontMetrics();
-        QStyleOptionHeader opt;
-        opt.initFrom(header);
-        opt.section = section;
-        opt.text = text;
-        opt.rect = QRect(header->sectionViewportPosition(section), 0, header->sectionSize(section),
-                         header->height());
-        space = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
+    if (!rightNeighbour.isEmpty()) {
+        auto *next = f.form->findChild<QWidget *>(rightNeighbour);
+        QVERIFY(next);
+        QVERIFY2(w->geometry().right() < next->x(),
+                 qPrintable(QStringLiteral("ends at %1, %2 starts at %3")
+                                .arg(w->geometry().right())
+                                .arg(rightNeighbour)
+                                .arg(next->x())));
     }
-    // A trailing blank (the group boxes' titles end with one) draws nothing: the style
-    // sizes a title by its ink, and the blank may run past that.
-    QString drawn = text;
-    while (drawn.endsWith(u' '))
-        drawn.chop(1);
-    const int needed = metrics.horizontalAdvance(drawn);
-    QVERIFY2(needed <= space.width() && metrics.height() <= space.height(),
-             qPrintable(QStringLiteral("\"%1\" in %2 %3 px needs %4x%5, has %6x%7")
-                            .arg(text, QFontInfo(w->font()).family())
-                            .arg(QFontInfo(w->font()).pixelSize())
-                            .arg(needed)
-                            .arg(metrics.height())
-                            .arg(space.width())
-                            .arg(space.height())));
+    const CaptionSpace caption = captionSpace(w, section);
+    QVERIFY2(caption.fits(), qPrintable(caption.describe()));
 }
 
 // What the list shows and how it answers the user; the properties behind it are the
