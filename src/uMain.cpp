@@ -3,7 +3,6 @@
 #include "controls/Application.h"
 #include "controls/Dialogs.h"
 #include "controls/FormScaling.h"
-#include "controls/LastFrame.h"
 #include "controls/LineEditAccessible.h"
 #include "controls/WindowAccessible.h"
 #include "runtime/DateUtils.h"
@@ -11,7 +10,7 @@
 
 TfrmMain *frmMain = nullptr;
 
-TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
+TfrmMain::TfrmMain(QWidget *parent) : TForm(parent)
 {
     // Before the fields exist: Qt settles on a widget's interface the first time it is
     // asked for one, which setting an accessible name already does.
@@ -30,19 +29,6 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
         for (QLabel *label : {lbNome, lbCPF, lbDtNasc})
             label->adjustSize();
     });
-}
-
-TfrmMain::~TfrmMain()
-{
-    // Hidden with its last frame answered, before QWidget's own destructor hides it.
-    const LastFrameWait settled(this);
-    QWidget::setVisible(false);
-}
-
-void TfrmMain::setVisible(bool visible)
-{
-    const LastFrameWait settled(visible ? nullptr : this);
-    QWidget::setVisible(visible);
 }
 
 void TfrmMain::btnSalvarClick(QObject *Sender)

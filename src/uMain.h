@@ -1,12 +1,11 @@
 #pragma once
 
+#include "controls/Form.h"
 #include "controls/ListView.h"
 #include "controls/MaskEdit.h"
 #include "uPessoa.h"
 
 #include "ui_uMain.h"
-
-#include <QWidget>
 
 #include <memory>
 
@@ -14,15 +13,12 @@
 // The list control is the register itself; a TPessoa only carries one person from
 // the fields to a new row, or from the selected row back to the fields. The layout
 // and the bindings of the three handlers come from uMain.ui.
-class TfrmMain : public QWidget, private Ui::TfrmMain
+class TfrmMain : public TForm, private Ui::TfrmMain
 {
     Q_OBJECT
 
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
-    ~TfrmMain() override;
-    // Hidden only once its last frame has been answered (controls/LastFrame.h).
-    void setVisible(bool visible) override;
 
 public Q_SLOTS:
     // The handlers uMain.ui binds to the buttons' clicked() and the list's Click().
