@@ -23,23 +23,19 @@ public:
     bool updateDelivered = false;
 
 protected:
+    // An expose does not end the wait: the compositor sends one whenever it changes the
+    // window's state (its activation, when a box closes over it), while the answer to the
+    // last frame may still be on its way. The program turns Qt's frame time-out off
+    // (Application.cpp), so the answer always comes as the update; where a user turned it
+    // on again, the net below ends the wait.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        switch (event->type()) {
-        case QEvent::UpdateRequest:
-            // Qt delivers a requested update only once no frame is outstanding.
-            updateDelivered = true;
-            FLoop->quit();
-            return true;
-        case QEvent::Expose:
-            // An answer slower than Qt's frame time-out (100 ms) marks the window hidden
-            // meanwhile; it comes back as an expose, and the update is not delivered.
-            if (static_cast<QWindow *>(watched)->isExposed())
-                FLoop->quit();
-            return true;
-        default:
+        if (event->type() != QEvent::UpdateRequest)
             return QObject::eventFilter(watched, event);
-        }
+        // Qt delivers a requested update only once no frame is outstanding.
+        updateDelivered = true;
+        FLoop->quit();
+        return true;
     }
 
 private:
