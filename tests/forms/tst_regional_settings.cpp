@@ -103,7 +103,7 @@ void tst_RegionalSettings::init()
     QVERIFY(f.open());
     QVERIFY(setUserDateFormat(QStringLiteral("dd/MM/yyyy"), QStringLiteral("/")));
     QTRY_VERIFY(settingsAre(QStringLiteral("dd/mm/yyyy"), u'/'));
-    QTRY_COMPARE(f.meDtNasc->text(), QStringLiteral("__/__/____"));
+    QTRY_COMPARE(f.meDtNasc->displayText(), QStringLiteral("__/__/____"));
 }
 
 void tst_RegionalSettings::cleanup()
@@ -185,7 +185,7 @@ void tst_RegionalSettings::nextRowFollowsTheNewFormat()
     // What was saved before keeps the text it was shown with.
     QCOMPARE(f.rowTexts(0).value(3), QStringLiteral("25/12/1990"));
     // An emptied field shows the new separator too.
-    QCOMPARE(f.meDtNasc->text(), empty);
+    QCOMPARE(f.meDtNasc->displayText(), empty);
 }
 
 void tst_RegionalSettings::otherSettingsLeaveTheFormatAlone()
