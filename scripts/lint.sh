@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Checks the tree's C++ sources three ways, every finding an error:
+# Checks the tree's C++ sources four ways, every finding an error:
 #   - clang-format --dry-run -Werror with the committed .clang-format;
+#   - scripts/lib/check_layers.py: the includes of src/ against the layer table of
+#     CONTRIBUTING.md, and no include circle between units;
 #   - clang-tidy with the committed .clang-tidy;
 #   - clazy-standalone with the Qt checks chosen below.
 # clang-tidy and clazy read build/default/compile_commands.json, so they see each file
@@ -49,6 +51,11 @@ if clang-format --dry-run -Werror "${sources[@]}"; then
     echo "clang-format: ${#sources[@]} files as .clang-format has them"
 else
     failed+=(clang-format)
+fi
+
+echo "== layers"
+if ! python3 scripts/lib/check_layers.py; then
+    failed+=(layers)
 fi
 
 if [[ ! -f "$build/compile_commands.json" ]]; then
