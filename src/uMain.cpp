@@ -1,21 +1,15 @@
 #include "uMain.h"
 
-#include "controls/Application.h"
-#include "controls/Dialogs.h"
-#include "controls/FormScaling.h"
-#include "controls/LineEditAccessible.h"
-#include "controls/WindowAccessible.h"
+#include "application/Application.h"
+#include "desktop/Dialogs.h"
 #include "runtime/DateUtils.h"
 #include "runtime/SysUtils.h"
+#include "widgets/FormScaling.h"
 
 TfrmMain *frmMain = nullptr;
 
 TfrmMain::TfrmMain(QWidget *parent) : TForm(parent)
 {
-    // Before the fields exist: Qt settles on a widget's interface the first time it is
-    // asked for one, which setting an accessible name already does.
-    InstallWindowAccessibility(staticMetaObject);
-    InstallLineEditAccessibility();
     setupUi(this);
     // The layout is in pixels at 96 pixels per inch and grows with the font where Qt
     // leaves the screen's density to the program. What a control works out from its font

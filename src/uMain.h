@@ -1,9 +1,9 @@
 #pragma once
 
-#include "controls/Form.h"
-#include "controls/ListView.h"
-#include "controls/MaskEdit.h"
+#include "desktop/Form.h"
 #include "uPessoa.h"
+#include "widgets/ListView.h"
+#include "widgets/MaskEdit.h"
 
 #include "ui_uMain.h"
 
