@@ -61,11 +61,18 @@ fi
 if [[ ! -f "$build/compile_commands.json" ]]; then
     cmake --preset default >/dev/null
 fi
-# The generated headers the sources include: every target's uic and moc step, nothing
-# compiled.
+# The generated headers the sources include: every target's uic and moc step. CMake
+# builds the libraries a target links before its moc step, so those compile here too;
+# one that does not (a widget header in a layer that links Qt Core only) ends lint with
+# the compiler's words.
 mapfile -t autogen < <(ninja -C "$build" -t targets all |
     sed -n 's|^\([^/:]*/\)*\([^/:]*_autogen\): phony$|\2|p' | sort -u)
-cmake --build "$build" --target "${autogen[@]}" >/dev/null
+if ! autogen_log="$(cmake --build "$build" --target "${autogen[@]}" 2>&1)"; then
+    printf '%s\n' "$autogen_log" | grep -vE '^\[[0-9]+/[0-9]+\] '
+    failed+=("generated headers")
+    echo "lint FAILED: ${failed[*]}"
+    exit 1
+fi
 
 # The files to check: the tracked sources the build compiles, and our own headers.
 mapfile -t units < <(python3 - "$build/compile_commands.json" "$root" <<'EOF'
