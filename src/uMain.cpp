@@ -11,6 +11,10 @@ TfrmMain *frmMain = nullptr;
 TfrmMain::TfrmMain(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
+    // Bound here rather than by name in the layout, so that the compiler checks both ends.
+    connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(btnSalvar); });
+    connect(btnRemover, &QPushButton::clicked, this, [this] { btnRemoverClick(btnRemover); });
+    connect(lvConsulta, &TListView::Click, this, [this] { lvConsultaClick(lvConsulta); });
     // The layout is in pixels at 96 pixels per inch and grows with the font where Qt
     // leaves the screen's density to the program. What a control works out from its font
     // is set again each time, once the controls have their fonts at the density:

@@ -3,6 +3,7 @@
 #include "support/BoxWatcher.h"
 #include "support/TestMain.h"
 
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void messageBoxAsSeen();
     void errorBoxText_data();
     void errorBoxText();
+    void boxTakesWhatItIsTold_data();
+    void boxTakesWhatItIsTold();
 
 private:
     QWidget *FForm = nullptr;
@@ -111,6 +114,62 @@ void tst_Dialogs::errorBoxText()
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(ErrorBoxText(message), shown);
+}
+
+// The application object tells the boxes their caption and owner; whoever tells them
+// otherwise, or tells them nothing, is heard.
+void tst_Dialogs::boxTakesWhatItIsTold_data()
+{
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("owner");
+    QTest::newRow("as the application tells") << "application"
+                                              << "tst_dialogs"
+                                              << "form";
+    QTest::newRow("another caption and owner") << "other"
+                                               << "Outro título"
+                                               << "other";
+    QTest::newRow("told nothing") << "nothing"
+                                  << "sem nome"
+                                  << "";
+}
+
+void tst_Dialogs::boxTakesWhatItIsTold()
+{
+    QFETCH(QString, told);
+    QFETCH(QString, title);
+    QFETCH(QString, owner);
+    const QString programName = QCoreApplication::applicationName();
+    const auto toldAgain = qScopeGuard([&] {
+        QCoreApplication::setApplicationName(programName);
+        SetBoxCaption(TApplication::Instance()->Title());
+        SetBoxOwner(TApplication::Instance()->MainForm());
+    });
+    // Apart from the title, so that a box that fell back to the name shows it.
+    QCoreApplication::setApplicationName(QStringLiteral("sem nome"));
+    QWidget other;
+    other.setObjectName(QStringLiteral("other"));
+    FForm->setObjectName(QStringLiteral("form"));
+    if (told == u"other") {
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        SetBoxCaption(QStringLiteral("Outro título"));
+        SetBoxOwner(&other);
+    } else if (told == u"nothing") {
+        SetBoxCaption(QString());
+        SetBoxOwner(nullptr);
+    }
+
+    BoxWatcher watcher;
+    QString seenOwner = QStringLiteral("(none seen)");
+    watcher.onBox = [&seenOwner](QMessageBox *box) {
+        seenOwner = box->parentWidget() ? box->parentWidget()->objectName() : QString();
+        box->accept();
+    };
+    ShowMessage(QStringLiteral("Selecione um registro."));
+    QCOMPARE(watcher.boxes().size(), 1);
+    QCOMPARE(watcher.boxes().first().title, title);
+    QCOMPARE(seenOwner, owner);
 }
 
 TARVI_TEST_MAIN(tst_Dialogs)
