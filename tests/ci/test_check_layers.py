@@ -4,7 +4,7 @@ and each fault the check is there to catch, one change away from the clean tree.
 usage: test_check_layers.py <check_layers.py>
 """
 
-import importlib.util
+import importlib
 import os
 import subprocess
 import sys
@@ -12,9 +12,9 @@ import tempfile
 import unittest
 
 SCRIPT = sys.argv[1]
-_spec = importlib.util.spec_from_file_location("check_layers", SCRIPT)
-check_layers = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(check_layers)
+sys.dont_write_bytecode = True  # nothing left beside the script
+sys.path.insert(0, os.path.dirname(os.path.abspath(SCRIPT)))
+check_layers = importlib.import_module(os.path.splitext(os.path.basename(SCRIPT))[0])
 
 ROWS = [
     "| 1 | run-time library | `src/runtime/` | `rt` | Qt Core | dates | nothing |",
