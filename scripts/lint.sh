@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Checks the tree's C++ sources three ways, every finding an error:
+# Checks the tree's C++ sources four ways, every finding an error:
 #   - clang-format --dry-run -Werror with the committed .clang-format;
+#   - scripts/lib/check_layers.py: the includes of src/ against the layer table of
+#     CONTRIBUTING.md, and no include circle between units;
 #   - clang-tidy with the committed .clang-tidy;
 #   - clazy-standalone with the Qt checks chosen below.
 # clang-tidy and clazy read build/default/compile_commands.json, so they see each file
@@ -51,14 +53,26 @@ else
     failed+=(clang-format)
 fi
 
+echo "== layers"
+if ! python3 scripts/lib/check_layers.py; then
+    failed+=(layers)
+fi
+
 if [[ ! -f "$build/compile_commands.json" ]]; then
     cmake --preset default >/dev/null
 fi
-# The generated headers the sources include: every target's uic and moc step, nothing
-# compiled.
+# The generated headers the sources include: every target's uic and moc step. CMake
+# builds the libraries a target links before its moc step, so those compile here too;
+# one that does not (a widget header in a layer that links Qt Core only) ends lint with
+# the compiler's words.
 mapfile -t autogen < <(ninja -C "$build" -t targets all |
     sed -n 's|^\([^/:]*/\)*\([^/:]*_autogen\): phony$|\2|p' | sort -u)
-cmake --build "$build" --target "${autogen[@]}" >/dev/null
+if ! autogen_log="$(cmake --build "$build" --target "${autogen[@]}" 2>&1)"; then
+    printf '%s\n' "$autogen_log" | grep -vE '^\[[0-9]+/[0-9]+\] '
+    failed+=("generated headers")
+    echo "lint FAILED: ${failed[*]}"
+    exit 1
+fi
 
 # The files to check: the tracked sources the build compiles, and our own headers.
 mapfile -t units < <(python3 - "$build/compile_commands.json" "$root" <<'EOF'
