@@ -12,11 +12,19 @@
 
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
+    // WORKAROUND(Qt 6.4, Orca): the first caret QLineEdit places is told to tools as a move.
     // QLineEdit starts with no caret position on record and reports the first one it
     // places as a caret move. Unplaced, that comes at the first focus-in, and reaches a
     // screen reader before the focus does: Orca then takes the field as focused without
     // a word. QLineEdit's own maxLength, which this class leaves alone, would have placed
     // it here, as setting any text does.
+    // Pinned by: tst_accessible_xvfb::fieldFocusComesFirst (the "first Tab" and "first
+    //     Shift+Tab" rows into the CPF)
+    // Qt: qtbase src/widgets/widgets/qwidgetlinecontrol.cpp,
+    //     QWidgetLineControl::emitCursorPositionChanged (m_lastCursorPos starts at -1,
+    //     qwidgetlinecontrol_p.h), and src/widgets/kernel/qwidget.cpp, QWidget::setFocus,
+    //     which sends the Focus event only after the focus-in; no guard: no Qt version is
+    //     known to place the caret itself.
     setCursorPosition(0);
 }
 
@@ -135,7 +143,13 @@ bool TEdit::inputMethod(QInputMethodEvent *e)
     const QString commit = e->commitString();
     if (commit.isEmpty())
         return false;
+    // WORKAROUND(Qt 6.4): QLineEdit takes an input method's commit into a read-only field.
     // Qt keeps input methods away from a read-only field, but takes a commit sent anyway.
+    // Pinned by: tst_edit::readOnlyRefusesEveryWay (its InputMethod rows)
+    // Qt: qtbase src/widgets/widgets/qlineedit.cpp, QLineEdit::inputMethodEvent, and
+    //     src/widgets/widgets/qwidgetlinecontrol.cpp,
+    //     QWidgetLineControl::processInputMethodEvent, neither of which asks isReadOnly();
+    //     no guard: the version that refuses it is not known.
     if (isReadOnly()) {
         e->ignore();
         return true;
@@ -230,11 +244,20 @@ void dropAccessibilityEvent(QAccessibleEvent *) {}
 
 } // namespace
 
+// WORKAROUND(Qt 6.4): QLineEdit has no public way to begin an undo step.
 // QLineEdit begins a new undo step where the caret moves or a selection is replaced, and
 // offers no other way to begin one. With no selection to replace, the caret steps aside
 // and back, unseen: the moves reach neither the field's signals (its text control, the
 // child that tells the field of them, is held silent) nor an assistive tool, which
-// would otherwise follow the caret through two moves the user never made.
+// would otherwise follow the caret through two moves the user never made. The control
+// is Qt's private QWidgetLineControl, found by its class name: should a Qt rename it,
+// the blocker holds nothing and the pinning rows see the caret moves.
+// Pinned by: tst_edit::oneSignalOfEachKindPerEdit (the TEdit "cut at the limit" rows of
+//     the pastes: one caret move; with the accessibility bridge on, tst_edit_atspi also
+//     counts the moves a tool hears), tst_edit::undoAfterTheLimit
+// Qt: qtbase src/widgets/widgets/qwidgetlinecontrol.cpp, QWidgetLineControl::moveCursor
+//     (`separate()`) and QWidgetLineControl::paste, whose separate() is private
+//     (qwidgetlinecontrol_p.h); no guard: no Qt version offers it.
 void TEdit::startUndoStep()
 {
     if (hasSelectedText() || text().isEmpty())
@@ -299,7 +322,14 @@ void TEdit::contextMenuEvent(QContextMenuEvent *e)
     QMenu *menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (QAction *action : menu->actions()) {
-        // Qt wires it by name in some versions and by pointer in others.
+        // WORKAROUND(Qt 6.4): the menu's Paste is wired by name here, by pointer elsewhere.
+        // Qt wires it by name in some versions and by pointer in others, so both are let go.
+        // Pinned by: tst_edit::regressionLimitSplitACharacter and
+        //     tst_edit::oneSignalOfEachKindPerEdit (their MenuPaste rows),
+        //     tst_cpf_paste::<the MenuPaste rows>
+        // Qt: qtbase src/widgets/widgets/qlineedit.cpp, QLineEdit::createStandardContextMenu
+        //     (6.4.2: `connect(action, SIGNAL(triggered()), SLOT(paste()));`); no guard: the
+        //     version that wires it by pointer is not known, and both disconnects are cheap.
         const bool pastes = disconnect(action, &QAction::triggered, this, &QLineEdit::paste) ||
                             disconnect(action, SIGNAL(triggered()), this, SLOT(paste()));
         if (pastes)
