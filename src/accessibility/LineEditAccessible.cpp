@@ -196,7 +196,8 @@ QString TLineEditAccessible::textAfterOffset(int offset, QAccessible::TextBounda
 // text: at the end, the word or the sentence the text ends with; at 0, the item that
 // starts there. Everywhere else the answer is Qt's.
 // Pinned by: tst_field_text::boundaryQueriesReturn (the word and sentence rows of a typed
-//     field, at the caret, -1 and the length; the "blanks only" rows at 0)
+//     field, at the caret, -1 and the length; the "blanks only" rows at 0): the first
+//     query that loops ends the run, named by the suite's watchdog
 // Qt: qtbase src/gui/accessible/qaccessible.cpp, QAccessibleTextInterface::textAtOffset,
 //     the forward QTextBoundaryFinder::toNextBoundary() loop; no guard: the version that
 //     ends the loop is not known.

@@ -144,9 +144,12 @@ protected:
         // WORKAROUND(X11 without a window manager): nothing gives a new window the keyboard.
         // Where no window manager hands the keyboard to a new window, Enter and Esc would
         // otherwise go nowhere.
-        // Pinned by: tst_session_x11_xvfb::typeSaveSelectRemove (the keys reach each box)
+        // Pinned by: not pinned: Qt 6.4's xcb platform asks the activation for a modal
+        //     window it maps (QXcbWindow::show), and every box is modal; without this call
+        //     tst_session_x11_xvfb::typeSaveSelectRemove still reaches each box with real
+        //     keys. Kept: behaviour does not change here.
         // Qt: qtbase src/plugins/platforms/xcb/qxcbwindow.cpp,
-        //     QXcbWindow::requestActivateWindow, the one place that sets the X input focus
+        //     QXcbWindow::requestActivateWindow, which sets the X input focus itself
         //     (xcb_set_input_focus) where no window manager takes _NET_ACTIVE_WINDOW; no
         //     guard: it is the X server's way, not a Qt version's.
         activateWindow();
@@ -176,8 +179,9 @@ void showBox(QMessageBox::Icon icon, const QString &text)
     // WORKAROUND(X11 without a window manager): nothing gives the activation back either.
     // Without a window manager nothing gives the activation back when the box closes,
     // and the window would be left without keyboard focus.
-    // Pinned by: tst_save_xvfb::<every row that saves> (FormFixture::save waits for the
-    //     window to be active again)
+    // Pinned by: not pinned: under the suite's X server (Xvfb, no window manager) the
+    //     window is active again without it (tst_save_xvfb, whose FormFixture::save waits
+    //     for that, tst_session_x11_xvfb and tst_dialogs_xvfb pass with it removed).
     // Qt: as above, QXcbWindow::requestActivateWindow; no guard: as above.
     if (active && active->isVisible())
         active->activateWindow();

@@ -18,8 +18,7 @@ TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
     // screen reader before the focus does: Orca then takes the field as focused without
     // a word. QLineEdit's own maxLength, which this class leaves alone, would have placed
     // it here, as setting any text does.
-    // Pinned by: tst_accessible_xvfb::fieldFocusComesFirst (the "first Tab" and "first
-    //     Shift+Tab" rows into the CPF)
+    // Pinned by: tst_accessible_xvfb::fieldFocusComesFirst (first Tab into the CPF)
     // Qt: qtbase src/widgets/widgets/qwidgetlinecontrol.cpp,
     //     QWidgetLineControl::emitCursorPositionChanged (m_lastCursorPos starts at -1,
     //     qwidgetlinecontrol_p.h), and src/widgets/kernel/qwidget.cpp, QWidget::setFocus,
@@ -252,9 +251,10 @@ void dropAccessibilityEvent(QAccessibleEvent *) {}
 // would otherwise follow the caret through two moves the user never made. The control
 // is Qt's private QWidgetLineControl, found by its class name: should a Qt rename it,
 // the blocker holds nothing and the pinning rows see the caret moves.
-// Pinned by: tst_edit::oneSignalOfEachKindPerEdit (the TEdit "cut at the limit" rows of
-//     the pastes: one caret move; with the accessibility bridge on, tst_edit_atspi also
-//     counts the moves a tool hears), tst_edit::undoAfterTheLimit
+// Pinned by: tst_edit::undoAfterTheLimit (the pastes cut to the limit: without the step),
+//     tst_edit::oneSignalOfEachKindPerEdit (TEdit: the four pastes cut at the limit:
+//     without the blocker), tst_edit_atspi::oneSignalOfEachKindPerEdit (the same rows, as
+//     a tool hears them: without the silent update handler)
 // Qt: qtbase src/widgets/widgets/qwidgetlinecontrol.cpp, QWidgetLineControl::moveCursor
 //     (`separate()`) and QWidgetLineControl::paste, whose separate() is private
 //     (qwidgetlinecontrol_p.h); no guard: no Qt version offers it.
@@ -324,9 +324,11 @@ void TEdit::contextMenuEvent(QContextMenuEvent *e)
     for (QAction *action : menu->actions()) {
         // WORKAROUND(Qt 6.4): the menu's Paste is wired by name here, by pointer elsewhere.
         // Qt wires it by name in some versions and by pointer in others, so both are let go.
-        // Pinned by: tst_edit::regressionLimitSplitACharacter and
-        //     tst_edit::oneSignalOfEachKindPerEdit (their MenuPaste rows),
-        //     tst_cpf_paste::<the MenuPaste rows>
+        // Pinned by: tst_edit::regressionLimitSplitACharacter, tst_edit::undoAfterTheLimit,
+        //     tst_edit::oneSignalOfEachKindPerEdit and
+        //     tst_cpf_paste::regressionPastedCpfLostItsCheckDigits (their MenuPaste rows),
+        //     for the disconnect by name; the one by pointer is not pinned: Qt 6.4 wires
+        //     the entry by name, so no test here fails without it.
         // Qt: qtbase src/widgets/widgets/qlineedit.cpp, QLineEdit::createStandardContextMenu
         //     (6.4.2: `connect(action, SIGNAL(triggered()), SLOT(paste()));`); no guard: the
         //     version that wires it by pointer is not known, and both disconnects are cheap.

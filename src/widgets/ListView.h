@@ -36,8 +36,8 @@ public:
     // A cell of a row it does not hold describes itself to assistive tools as not
     // selected, so that a screen reader can tell the current row from the selected one;
     // the list tells a tool when those descriptions change (TListView::selectionChanged).
-    // Pinned by: tst_accessible_xvfb::accessibleTable (the descriptions of every row;
-    //     the "described" events of row selected by a click, selection moved by Down)
+    // Pinned by: tst_accessible_xvfb::accessibleTable (every row that has rows: the
+    //     cells' descriptions)
     // Qt: qtbase src/gui/accessible/linux/atspiadaptor.cpp,
     //     AtSpiAdaptor::accessibleInterfaces (no ATSPI_DBUS_INTERFACE_SELECTION); no
     //     guard: the version that adds it is not known.
