@@ -64,8 +64,8 @@ private:
 
 // The status main returns once the application is done with.
 // WORKAROUND(Qt 6.4, Wayland): Qt's Wayland teardown uses the display after freeing it.
-// On Wayland the process ends here instead, without Qt's teardown of its connection: Qt
-// 6.4's QWaylandDisplay destructor destroys its frame event queue after
+// On Wayland the process ends here instead, without Qt's teardown of its connection:
+// Qt 6.4's QWaylandDisplay destructor destroys its frame event queue after
 // wl_display_disconnect() has freed the display whose lock that destruction takes, a use
 // after free at every exit (valgrind shows it) that can crash or hang a process whose
 // work is done. Nothing outlives the process, so nothing is lost; the output is flushed

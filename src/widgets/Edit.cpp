@@ -322,7 +322,7 @@ void TEdit::contextMenuEvent(QContextMenuEvent *e)
     QMenu *menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (QAction *action : menu->actions()) {
-        // WORKAROUND(Qt 6.4): the menu's Paste is wired by name here, by pointer elsewhere.
+        // WORKAROUND(Qt 6.4): Qt wires the menu's Paste by name, not to QLineEdit::paste.
         // Qt wires it by name in some versions and by pointer in others, so both are let go.
         // Pinned by: tst_edit::regressionLimitSplitACharacter, tst_edit::undoAfterTheLimit,
         //     tst_edit::oneSignalOfEachKindPerEdit and
