@@ -15,8 +15,9 @@ class QWidget;
 // lives the window draws nothing, and it is made only after Qt has delivered an update
 // request to the window, which Qt holds back until the callback has come.
 //
-// Pinned by: tst_close_cycles_wayland::openUseClose (every row; a race, lost in some
-//     runs only: TARVI_CLOSE_CYCLES makes more of them)
+// Pinned by: not pinned: a race. tst_close_cycles_wayland::openUseClose runs the closes
+//     it protects (TARVI_CLOSE_CYCLES makes more of them), but with the wait turned off it
+//     passed 250 cycles a row under headless mutter, so it does not show the race.
 // Qt: qtwayland src/client/qwaylandwindow.cpp, QWaylandWindow::reset
 //     (wl_callback_destroy(mFrameCallback) outside mFrameSyncMutex) against
 //     QWaylandWindow::handleFrameCallback, which takes it; no guard: the version that
