@@ -83,9 +83,13 @@ QAccessible::State TLineEditAccessible::state() const
 {
     QAccessible::State s = QAccessibleWidget::state();
     s.readOnly = lineEdit()->isReadOnly();
-    // Qt's own line edit stays editable when read-only. A screen reader then announces a
-    // field it cannot type into as editable and offers to edit it; so a read-only field
-    // is said to be read-only and nothing more.
+    // WORKAROUND(Qt 6.4): Qt's own line-edit interface says a read-only field is editable.
+    // A screen reader then announces a field it cannot type into as editable and offers to
+    // edit it; so a read-only field is said to be read-only and nothing more.
+    // Pinned by: tst_field_text::readOnlyIsNotEditable
+    // Qt: qtbase src/widgets/accessible/simplewidgets.cpp, QAccessibleLineEdit::state
+    //     (`state.editable = true;` whatever isReadOnly()); no guard: the program's fields
+    //     never get Qt's interface, so no Qt version changes what this one must say.
     s.editable = !lineEdit()->isReadOnly();
     s.passwordEdit = hidesText();
     s.selectableText = true;
@@ -179,9 +183,10 @@ QString TLineEditAccessible::textAfterOffset(int offset, QAccessible::TextBounda
                                                      endOffset);
 }
 
-// Qt 6.4's shared helper, QAccessibleTextInterface::textAtOffset, loops for ever on two
-// word or sentence queries. It looks back from the offset for the start of the item (a
-// word, a run of blanks, a sentence) and then forward for its end with
+// WORKAROUND(Qt 6.4): QAccessibleTextInterface::textAtOffset loops for ever on two word or
+// sentence queries.
+// The helper looks back from the offset for the start of the item (a word, a run of
+// blanks, a sentence) and then forward for its end with
 // QTextBoundaryFinder::toNextBoundary(), until that gives the length; but the finder,
 // once past either end of the text, gives -1, and -1 is less than the length for ever.
 // It gets there at the end of a text that ends with a word or a sentence (the offset is
@@ -190,6 +195,12 @@ QString TLineEditAccessible::textAfterOffset(int offset, QAccessible::TextBounda
 // The field answers word and sentence queries itself, by the same walk kept within the
 // text: at the end, the word or the sentence the text ends with; at 0, the item that
 // starts there. Everywhere else the answer is Qt's.
+// Pinned by: tst_field_text::boundaryQueriesReturn (the word and sentence rows of a typed
+//     field, at the caret, -1 and the length; the "blanks only" rows at 0): the first
+//     query that loops ends the run, named by the suite's watchdog
+// Qt: qtbase src/gui/accessible/qaccessible.cpp, QAccessibleTextInterface::textAtOffset,
+//     the forward QTextBoundaryFinder::toNextBoundary() loop; no guard: the version that
+//     ends the loop is not known.
 QString TLineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                           int *startOffset, int *endOffset) const
 {
@@ -264,10 +275,14 @@ void TLineEditAccessible::scrollToSubstring(int startIndex, int endIndex)
     setCursorPosition(startIndex);
 }
 
+// WORKAROUND(Qt 6.4): Qt's line-edit interface reports a run of length zero at every offset.
 // The fields have no text attributes, so one run of no attributes covers the whole text.
-// Qt 6.4's own line-edit interface reports a run of length zero at every offset instead,
-// and Orca, which builds the line it speaks from the runs, then leaves out the last
+// With Qt's runs, Orca, which builds the line it speaks from them, leaves out the last
 // character ("Maria Souz" for "Maria Souza").
+// Pinned by: tst_field_text::attributeRunsCoverTheWholeText
+// Qt: qtbase src/widgets/accessible/simplewidgets.cpp, QAccessibleLineEdit::attributes
+//     (`*startOffset = *endOffset = offset;`); no guard: the version that changes it is
+//     not known, and one run over the whole text stays right after it.
 QString TLineEditAccessible::attributes(int offset, int *startOffset, int *endOffset) const
 {
     Q_UNUSED(offset)

@@ -41,12 +41,19 @@ int &programNameOnly(int argc, char **argv)
 {
     programArgv[0] = argc > 0 && argv[0] ? argv[0] : noName;
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // WORKAROUND(Qt 6.4, Wayland): part of the wait for the last frame (LastFrame.h).
     // On Wayland a window is hidden only once the compositor has answered its last frame
     // (LastFrame.h). Qt's frame time-out turns an answer slower than 100 ms into an
     // expose, after which nothing lets the program wait for Qt's frame-event thread to
     // be done with the window; without it the answer always comes as an update request.
     // A program of widgets loses nothing by it: the time-out only stops drawing into a
     // window the compositor stopped answering.
+    // Pinned by: not pinned: the time-out fires only when the compositor is slower than
+    //     100 ms, which no test makes happen; tst_close_cycles_wayland::openUseClose runs
+    //     the closes it protects.
+    // Qt: qtwayland src/client/qwaylandwindow.cpp, the QWaylandWindow constructor (reads
+    //     QT_WAYLAND_FRAME_CALLBACK_TIMEOUT) and QWaylandWindow::timerEvent
+    //     (mFrameCallbackTimedOut, then an expose); no guard: as for LastFrame.h.
     if (!qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"))
         qputenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", "0");
     // Qt settles its platform while the QApplication base is being built, before this
@@ -240,9 +247,15 @@ bool TApplication::event(QEvent *event)
         RefreshFormatSettings();
         LoadPlatformTexts();
 #ifdef Q_OS_WIN
+        // WORKAROUND(Qt 6.4, Windows): QApplication passes a LocaleChange on to no widget.
         // Elsewhere Qt passes the news on to every widget that follows the default
         // locale; on Windows it leaves that to its handling of the system's message,
         // which in this Qt does not do it. The date field reorders its parts on it.
+        // Pinned by: tst_regional_settings::nextRowFollowsTheNewFormat (the date field's
+        //     displayText after the change; Windows only, run under Wine)
+        // Qt: qtbase src/widgets/kernel/qapplication.cpp, QApplication::event, the
+        //     `case QEvent::LocaleChange` inside `#ifndef Q_OS_WIN`; no guard: the version
+        //     that changes it is not known.
         for (QWidget *widget : allWidgets()) {
             if (!widget->testAttribute(Qt::WA_SetLocale)) {
                 QEvent changed(QEvent::LocaleChange);

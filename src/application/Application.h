@@ -62,12 +62,20 @@ private:
     std::unique_ptr<QWidget> FOwnedForm;
 };
 
-// The status main returns once the application is done with. On Wayland the process ends
-// here instead, without Qt's teardown of its connection: Qt 6.4's QWaylandDisplay
-// destructor destroys its frame event queue after wl_display_disconnect() has freed the
-// display whose lock that destruction takes, a use after free at every exit (valgrind
-// shows it) that can crash or hang a process whose work is done. Nothing outlives the
-// process, so nothing is lost; the output is flushed first.
+// The status main returns once the application is done with.
+// WORKAROUND(Qt 6.4, Wayland): Qt's Wayland teardown uses the display after freeing it.
+// On Wayland the process ends here instead, without Qt's teardown of its connection:
+// Qt 6.4's QWaylandDisplay destructor destroys its frame event queue after
+// wl_display_disconnect() has freed the display whose lock that destruction takes, a use
+// after free at every exit (valgrind shows it) that can crash or hang a process whose
+// work is done. Nothing outlives the process, so nothing is lost; the output is flushed
+// first.
+// Pinned by: not pinned: the use after free crashes or hangs only now and then, and no
+//     test can tell a clean exit of Qt's teardown from one that was lucky; program_wayland
+//     (check_program.py) runs the real program's exit on Wayland.
+// Qt: qtwayland src/client/qwaylanddisplay.cpp, QWaylandDisplay::~QWaylandDisplay
+//     (wl_display_disconnect(mDisplay) before wl_event_queue_destroy(m_frameEventQueue));
+//     no guard: the version that reorders them is not known.
 int EndProcess(int status);
 
 // The platform list the toolkit is given on a Linux desktop, from QT_QPA_PLATFORM,

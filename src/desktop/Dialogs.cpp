@@ -46,6 +46,7 @@ QWidget *boxWindow()
     return toldOwner();
 }
 
+// WORKAROUND(Qt 6.4, Wayland): Qt's own title bar cuts a box's caption beside its buttons.
 // Where Qt draws the title bars itself (Wayland without the compositor's decorations),
 // its title bar (the "bradient" decoration of Qt 6.4) centres the caption on the whole
 // width and cuts it where the window icon ends on the left (3 + 5 + 22 + 5 pixels from
@@ -55,6 +56,11 @@ QWidget *boxWindow()
 // by its width in the application's font as it is; the width below holds it whole in both.
 // Returns the smallest width of the box's client area for that, or 0 where the title bar
 // is not Qt's.
+// Pinned by: tst_wayland::boxBelongsToTheWindowAndShowsItsCaption (both rows)
+// Qt: qtwayland src/plugins/decorations/bradient/main.cpp,
+//     QWaylandBradientDecoration::paint (the caption's clip from the icon to
+//     minimizeButtonRect(), font.setPixelSize(14)); no guard: the sizes are the plugin's
+//     own and no version is known to change them.
 int captionFitWidth(const QString &caption, const QWidget *form)
 {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || !form ||
@@ -135,8 +141,17 @@ protected:
         // Under X11 the frame is known only once the box is mapped.
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
             new FrameCentring(this, area);
+        // WORKAROUND(X11 without a window manager): nothing gives a new window the keyboard.
         // Where no window manager hands the keyboard to a new window, Enter and Esc would
         // otherwise go nowhere.
+        // Pinned by: not pinned: Qt 6.4's xcb platform asks the activation for a modal
+        //     window it maps (QXcbWindow::show), and every box is modal; without this call
+        //     tst_session_x11_xvfb::typeSaveSelectRemove still reaches each box with real
+        //     keys. Kept: behaviour does not change here.
+        // Qt: qtbase src/plugins/platforms/xcb/qxcbwindow.cpp,
+        //     QXcbWindow::requestActivateWindow, which sets the X input focus itself
+        //     (xcb_set_input_focus) where no window manager takes _NET_ACTIVE_WINDOW; no
+        //     guard: it is the X server's way, not a Qt version's.
         activateWindow();
     }
 
@@ -161,8 +176,13 @@ void showBox(QMessageBox::Icon icon, const QString &text)
         TMessageBox box(icon, text);
         box.exec();
     }
+    // WORKAROUND(X11 without a window manager): nothing gives the activation back either.
     // Without a window manager nothing gives the activation back when the box closes,
     // and the window would be left without keyboard focus.
+    // Pinned by: not pinned: under the suite's X server (Xvfb, no window manager) the
+    //     window is active again without it (tst_save_xvfb, whose FormFixture::save waits
+    //     for that, tst_session_x11_xvfb and tst_dialogs_xvfb pass with it removed).
+    // Qt: as above, QXcbWindow::requestActivateWindow; no guard: as above.
     if (active && active->isVisible())
         active->activateWindow();
 }

@@ -4,6 +4,7 @@ class QWidget;
 
 // Hides a window of the program only once the compositor has answered its last frame.
 //
+// WORKAROUND(Qt 6.4, Wayland): hiding a window races with Qt's frame-event thread.
 // Qt 6.4's Wayland platform races with itself when a window is hidden or destroyed while
 // the compositor's answer to its last frame (the wl_surface frame callback) is on its
 // way: QWaylandWindow::reset() destroys the callback without taking the lock under which
@@ -13,6 +14,14 @@ class QWidget;
 // mutex"). Once no frame is outstanding there is nothing to race with: while this object
 // lives the window draws nothing, and it is made only after Qt has delivered an update
 // request to the window, which Qt holds back until the callback has come.
+//
+// Pinned by: not pinned: a race. tst_close_cycles_wayland::openUseClose runs the closes
+//     it protects (TARVI_CLOSE_CYCLES makes more of them), but with the wait turned off it
+//     passed 250 cycles a row under headless mutter, so it does not show the race.
+// Qt: qtwayland src/client/qwaylandwindow.cpp, QWaylandWindow::reset
+//     (wl_callback_destroy(mFrameCallback) outside mFrameSyncMutex) against
+//     QWaylandWindow::handleFrameCallback, which takes it; no guard: the version that
+//     takes the lock in reset() is not known.
 //
 // Use it around the hide: `{ const LastFrameWait settled(window); window->hide(); }`.
 // Elsewhere than on Wayland, and for a window not shown, it does nothing.

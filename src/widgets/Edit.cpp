@@ -12,11 +12,18 @@
 
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
+    // WORKAROUND(Qt 6.4, Orca): the first caret QLineEdit places is told to tools as a move.
     // QLineEdit starts with no caret position on record and reports the first one it
     // places as a caret move. Unplaced, that comes at the first focus-in, and reaches a
     // screen reader before the focus does: Orca then takes the field as focused without
     // a word. QLineEdit's own maxLength, which this class leaves alone, would have placed
     // it here, as setting any text does.
+    // Pinned by: tst_accessible_xvfb::fieldFocusComesFirst (first Tab into the CPF)
+    // Qt: qtbase src/widgets/widgets/qwidgetlinecontrol.cpp,
+    //     QWidgetLineControl::emitCursorPositionChanged (m_lastCursorPos starts at -1,
+    //     qwidgetlinecontrol_p.h), and src/widgets/kernel/qwidget.cpp, QWidget::setFocus,
+    //     which sends the Focus event only after the focus-in; no guard: no Qt version is
+    //     known to place the caret itself.
     setCursorPosition(0);
 }
 
@@ -135,7 +142,13 @@ bool TEdit::inputMethod(QInputMethodEvent *e)
     const QString commit = e->commitString();
     if (commit.isEmpty())
         return false;
+    // WORKAROUND(Qt 6.4): QLineEdit takes an input method's commit into a read-only field.
     // Qt keeps input methods away from a read-only field, but takes a commit sent anyway.
+    // Pinned by: tst_edit::readOnlyRefusesEveryWay (its InputMethod rows)
+    // Qt: qtbase src/widgets/widgets/qlineedit.cpp, QLineEdit::inputMethodEvent, and
+    //     src/widgets/widgets/qwidgetlinecontrol.cpp,
+    //     QWidgetLineControl::processInputMethodEvent, neither of which asks isReadOnly();
+    //     no guard: the version that refuses it is not known.
     if (isReadOnly()) {
         e->ignore();
         return true;
@@ -230,11 +243,21 @@ void dropAccessibilityEvent(QAccessibleEvent *) {}
 
 } // namespace
 
+// WORKAROUND(Qt 6.4): QLineEdit has no public way to begin an undo step.
 // QLineEdit begins a new undo step where the caret moves or a selection is replaced, and
 // offers no other way to begin one. With no selection to replace, the caret steps aside
 // and back, unseen: the moves reach neither the field's signals (its text control, the
 // child that tells the field of them, is held silent) nor an assistive tool, which
-// would otherwise follow the caret through two moves the user never made.
+// would otherwise follow the caret through two moves the user never made. The control
+// is Qt's private QWidgetLineControl, found by its class name: should a Qt rename it,
+// the blocker holds nothing and the pinning rows see the caret moves.
+// Pinned by: tst_edit::undoAfterTheLimit (the pastes cut to the limit: without the step),
+//     tst_edit::oneSignalOfEachKindPerEdit (TEdit: the four pastes cut at the limit:
+//     without the blocker), tst_edit_atspi::oneSignalOfEachKindPerEdit (the same rows, as
+//     a tool hears them: without the silent update handler)
+// Qt: qtbase src/widgets/widgets/qwidgetlinecontrol.cpp, QWidgetLineControl::moveCursor
+//     (`separate()`) and QWidgetLineControl::paste, whose separate() is private
+//     (qwidgetlinecontrol_p.h); no guard: no Qt version offers it.
 void TEdit::startUndoStep()
 {
     if (hasSelectedText() || text().isEmpty())
@@ -299,7 +322,16 @@ void TEdit::contextMenuEvent(QContextMenuEvent *e)
     QMenu *menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (QAction *action : menu->actions()) {
-        // Qt wires it by name in some versions and by pointer in others.
+        // WORKAROUND(Qt 6.4): Qt wires the menu's Paste by name, not to QLineEdit::paste.
+        // Qt wires it by name in some versions and by pointer in others, so both are let go.
+        // Pinned by: tst_edit::regressionLimitSplitACharacter, tst_edit::undoAfterTheLimit,
+        //     tst_edit::oneSignalOfEachKindPerEdit and
+        //     tst_cpf_paste::regressionPastedCpfLostItsCheckDigits (their MenuPaste rows),
+        //     for the disconnect by name; the one by pointer is not pinned: Qt 6.4 wires
+        //     the entry by name, so no test here fails without it.
+        // Qt: qtbase src/widgets/widgets/qlineedit.cpp, QLineEdit::createStandardContextMenu
+        //     (6.4.2: `connect(action, SIGNAL(triggered()), SLOT(paste()));`); no guard: the
+        //     version that wires it by pointer is not known, and both disconnects are cheap.
         const bool pastes = disconnect(action, &QAction::triggered, this, &QLineEdit::paste) ||
                             disconnect(action, SIGNAL(triggered()), this, SLOT(paste()));
         if (pastes)

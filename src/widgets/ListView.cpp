@@ -455,8 +455,18 @@ void TListView::paintEvent(QPaintEvent *event)
 void TListView::mousePressEvent(QMouseEvent *event)
 {
     QTableView::mousePressEvent(event);
-    // Qt 6.4 clears the selection for a click on no row only when the button comes up,
-    // and later releases stop doing it at all; the list lets go of its row either way.
+    // WORKAROUND(Qt 6.4): a click on no row clears the selection only on its release.
+    // Qt 6.4 clears the selection for a click on no row only when the button comes up;
+    // the list lets go of its row at the press already. (That later releases stop doing
+    // it was seen when the list stood on QAbstractItemView itself, with a selection of
+    // its own making; on QTableView the release clears it.)
+    // Pinned by: not pinned: on QTableView Qt's release clears the selection too, and
+    //     tst_select_remove::gesturesThatLoadNothing (click below the rows clears the
+    //     selection, offscreen, X11 and Wayland) and tst_model pass without this clear.
+    // Qt: qtbase src/widgets/itemviews/qabstractitemview.cpp,
+    //     QAbstractItemView::mousePressEvent (noSelectionOnMousePress for an invalid index)
+    //     and QAbstractItemView::mouseReleaseEvent, which selects there; no guard: the
+    //     version that changes it is not known.
     if (!indexAt(event->position().toPoint()).isValid())
         selectionModel()->clearSelection();
 }
@@ -503,8 +513,15 @@ void TListView::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
     viewport()->update();
+    // WORKAROUND(Qt 6.4, AT-SPI): the list's own focus is told after its row's.
     // Qt announces the list itself right after this handler; the current row comes after
     // it, so that a screen reader lands on the row.
+    // Pinned by: tst_accessible_xvfb::accessibleTable (tab into the list, tab back to a
+    //     selected row, row selected by a click)
+    // Qt: qtbase src/widgets/kernel/qwidget.cpp, QWidget::setFocus (the Focus event after
+    //     QApplicationPrivate::setFocusWidget has delivered the focus-in), and
+    //     src/widgets/itemviews/qtableview.cpp, QTableView::currentChanged (the row's);
+    //     no guard: no Qt version is known to send them the other way round.
     if (QAccessible::isActive())
         QMetaObject::invokeMethod(this, &TListView::announceCurrent, Qt::QueuedConnection);
 }

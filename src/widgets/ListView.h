@@ -31,10 +31,16 @@ public:
     void setColumns(const QStringList &captions);
     const QStringList &columns() const { return FColumns; }
 
-    // The selection of the list that shows the rows. A cell of a row it does not hold
-    // describes itself to assistive tools as not selected: Qt's bridge gives a table no
-    // selection interface, so a screen reader cannot otherwise tell the current row from
-    // the selected one.
+    // The selection of the list that shows the rows.
+    // WORKAROUND(Qt 6.4, AT-SPI): Qt's bridge gives a table no selection interface.
+    // A cell of a row it does not hold describes itself to assistive tools as not
+    // selected, so that a screen reader can tell the current row from the selected one;
+    // the list tells a tool when those descriptions change (TListView::selectionChanged).
+    // Pinned by: tst_accessible_xvfb::accessibleTable (every row that has rows: the
+    //     cells' descriptions)
+    // Qt: qtbase src/gui/accessible/linux/atspiadaptor.cpp,
+    //     AtSpiAdaptor::accessibleInterfaces (no ATSPI_DBUS_INTERFACE_SELECTION); no
+    //     guard: the version that adds it is not known.
     void setSelection(const QItemSelectionModel *selection) { FSelection = selection; }
 
     int appendRow();
