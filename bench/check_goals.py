@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Reads the tables bench/run_bench.py prints (or a README holding them) and says, goal
-by goal, which are met.
+"""Reads the tables bench/run_bench.py prints (or a page holding them, as
+docs/benchmarks.md does) and says, goal by goal, which are met.
 
     python3 bench/run_bench.py | tee bench.txt
     python3 bench/check_goals.py bench.txt        # or: ... | python3 bench/check_goals.py

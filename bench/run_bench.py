@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs the benchmarks and prints their tables (Markdown, ready for the README).
+"""Runs the benchmarks and prints their tables (Markdown, ready for docs/benchmarks.md).
 
 Start-up: the floor program and the program's own start-up, both ending after the first
 paint, run as whole processes in alternation (floor, program, floor, program, ...) under
