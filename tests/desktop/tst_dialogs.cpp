@@ -1,5 +1,6 @@
 #include "application/Application.h"
 #include "desktop/Dialogs.h"
+#include "desktop/FrameCentring.h"
 #include "support/BoxWatcher.h"
 #include "support/TestMain.h"
 
@@ -17,6 +18,10 @@ private Q_SLOTS:
 
     void messageBoxAsSeen_data();
     void messageBoxAsSeen();
+    void centredTopLeft_data();
+    void centredTopLeft();
+    void boxCentredOnTheOwnersScreen_data();
+    void boxCentredOnTheOwnersScreen();
     void errorBoxText_data();
     void errorBoxText();
 
@@ -72,11 +77,77 @@ void tst_Dialogs::messageBoxAsSeen()
     QCOMPARE(box.title, QStringLiteral("tst_dialogs"));
 
     const QRect work = FForm->screen()->availableGeometry();
-    QVERIFY2(qAbs(box.geometry.center().x() - work.center().x()) <= 1,
-             qPrintable(QStringLiteral("box at %1, work area centre %2")
-                            .arg(box.geometry.center().x())
-                            .arg(work.center().x())));
-    QVERIFY(qAbs(box.geometry.center().y() - work.center().y()) <= 1);
+    QCOMPARE(box.geometry.topLeft(), CentredTopLeft(box.geometry.size(), work));
+}
+
+void tst_Dialogs::centredTopLeft_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("even room") << QRect(0, 0, 1280, 1024) << QSize(300, 200) << QPoint(490, 412);
+    // The odd pixel to the right and below: half of 725 and of 569 rounded down.
+    QTest::newRow("odd area, even window")
+        << QRect(0, 0, 1025, 769) << QSize(300, 200) << QPoint(362, 284);
+    QTest::newRow("odd area, odd window")
+        << QRect(0, 0, 1025, 769) << QSize(301, 201) << QPoint(362, 284);
+    QTest::newRow("even area, odd window")
+        << QRect(0, 0, 1024, 768) << QSize(301, 201) << QPoint(361, 283);
+    QTest::newRow("work area beside a taskbar on the left, odd")
+        << QRect(57, 31, 1223, 993) << QSize(300, 200) << QPoint(518, 427);
+    // A monitor left of and above the primary one: the same split as at the origin.
+    QTest::newRow("negative origin, even area")
+        << QRect(-1280, -1024, 1280, 1024) << QSize(300, 200) << QPoint(-790, -612);
+    QTest::newRow("negative origin, odd area")
+        << QRect(-1025, -769, 1025, 769) << QSize(300, 200) << QPoint(-663, -485);
+    QTest::newRow("window as large as the area")
+        << QRect(10, 20, 300, 200) << QSize(300, 200) << QPoint(10, 20);
+    QTest::newRow("window larger than the area")
+        << QRect(0, 0, 800, 600) << QSize(1001, 701) << QPoint(-100, -50);
+}
+
+void tst_Dialogs::centredTopLeft()
+{
+    QFETCH(QRect, area);
+    QFETCH(QSize, outer);
+    QFETCH(QPoint, topLeft);
+    QCOMPARE(CentredTopLeft(outer, area), topLeft);
+}
+
+void tst_Dialogs::boxCentredOnTheOwnersScreen_data()
+{
+    // Every screen of the run: screens-odd.json and the odd X server give an odd-sized
+    // one, where the centre of the area and that of the box, each rounded on its own, put
+    // a box of even size a pixel off. (A monitor with a negative origin is only in the
+    // table above: the offscreen platform pushes a window placed there back by its frame.)
+    QTest::addColumn<QString>("screenName");
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        QTest::addRow("%s, work area %dx%d at %d,%d", qPrintable(screen->name()), area.width(),
+                      area.height(), area.x(), area.y())
+            << screen->name();
+    }
+}
+
+void tst_Dialogs::boxCentredOnTheOwnersScreen()
+{
+    QFETCH(QString, screenName);
+    QScreen *screen = nullptr;
+    for (QScreen *candidate : QGuiApplication::screens()) {
+        if (candidate->name() == screenName)
+            screen = candidate;
+    }
+    QVERIFY(screen);
+    FForm->move(screen->geometry().center() - FForm->rect().center());
+    QTRY_VERIFY(FForm->screen() == screen);
+
+    BoxWatcher watcher;
+    ShowMessage(QStringLiteral("Informe o nome."));
+    QCOMPARE(watcher.boxes().size(), 1);
+    const QRect box = watcher.boxes().first().geometry;
+    // To the pixel: under X11 the box is placed again once it is mapped, and a first
+    // placement by another rounding would make it jump.
+    QCOMPARE(box.topLeft(), CentredTopLeft(box.size(), screen->availableGeometry()));
 }
 
 void tst_Dialogs::errorBoxText_data()
