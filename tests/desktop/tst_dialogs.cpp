@@ -4,9 +4,17 @@
 #include "support/BoxWatcher.h"
 #include "support/TestMain.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
+
+#include <tuple>
 
 class tst_Dialogs : public QObject
 {
@@ -22,6 +30,7 @@ private Q_SLOTS:
     void centredTopLeft();
     void boxCentredOnTheOwnersScreen_data();
     void boxCentredOnTheOwnersScreen();
+    void boxFrameCentredUnderWindowManager();
     void errorBoxText_data();
     void errorBoxText();
 
@@ -182,6 +191,58 @@ void tst_Dialogs::errorBoxText()
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(ErrorBoxText(message), shown);
+}
+
+void tst_Dialogs::boxFrameCentredUnderWindowManager()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs a real X server");
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    QVERIFY2(!openbox.isEmpty(), "openbox is needed (scripts/deps.sh installs it)");
+    // Generous: only the net for a window manager that never gets going.
+    constexpr int kNetMs = 60000;
+
+    QProcess wm;
+    wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    wm.setStandardOutputFile(QProcess::nullDevice());
+    const auto stopWm = qScopeGuard([&wm] {
+        wm.terminate();
+        if (!wm.waitForFinished(5000)) {
+            wm.kill();
+            wm.waitForFinished();
+        }
+    });
+    // openbox runs its start-up command once it manages the screen.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ready = dir.filePath(QStringLiteral("ready"));
+    wm.start(openbox, {QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
+    QVERIFY(wm.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), kNetMs);
+
+    // The box is placed by its client area first, the frame being unknown until it is
+    // mapped, and again once the window manager has framed it: the end is the frame
+    // centred to the pixel, by the same rule as the first placement.
+    const QRect work = FForm->screen()->availableGeometry();
+    QRect frame;
+    QRect client;
+    BoxWatcher watcher(0);
+    watcher.onBox = [&](QMessageBox *box) {
+        const QWindow *window = box->windowHandle();
+        // The checks below tell what was seen when the wait ran out.
+        std::ignore = QTest::qWaitFor(
+            [&] {
+                frame = window->frameGeometry();
+                client = window->geometry();
+                return frame != client && frame.topLeft() == CentredTopLeft(frame.size(), work);
+            },
+            kNetMs);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    ShowMessage(QStringLiteral("Informe o nome."));
+    QCOMPARE(watcher.boxes().size(), 1);
+    QVERIFY2(frame != client, "the window manager gave the box no frame");
+    QCOMPARE(frame.topLeft(), CentredTopLeft(frame.size(), work));
 }
 
 TARVI_TEST_MAIN(tst_Dialogs)
