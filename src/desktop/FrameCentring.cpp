@@ -56,6 +56,7 @@ QPoint CentredTopLeft(QSize outer, QRect area)
 
 void PlaceCentred(QWidget *window, QRect area)
 {
+    // The native window first: the frame is read from it, and the follow-up watches it.
     window->winId();
     const bool framedWhenMapped = QGuiApplication::platformName() == QLatin1String("xcb");
     const QSize outer = framedWhenMapped ? window->size() : window->frameGeometry().size();

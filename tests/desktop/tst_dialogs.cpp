@@ -159,40 +159,6 @@ void tst_Dialogs::boxCentredOnTheOwnersScreen()
     QCOMPARE(box.topLeft(), CentredTopLeft(box.size(), screen->availableGeometry()));
 }
 
-void tst_Dialogs::errorBoxText_data()
-{
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "''x'' is not a valid date"
-                            << "''x'' is not a valid date.";
-    QTest::newRow("digit") << "1"
-                           << "1.";
-    QTest::newRow("slash comes after dot") << "a/"
-                                           << "a/.";
-    QTest::newRow("already a dot") << "Fim."
-                                   << "Fim.";
-    QTest::newRow("comma comes before dot") << "a,"
-                                            << "a,";
-    QTest::newRow("exclamation comes before dot") << "Erro!"
-                                                  << "Erro!";
-    QTest::newRow("trailing blank") << "Erro "
-                                    << "Erro ";
-    QTest::newRow("hyphen comes before dot") << "a-"
-                                             << "a-";
-    QTest::newRow("empty gets nothing") << ""
-                                        << "";
-    QTest::newRow("two blanks inside kept")
-        << "Invalid input value.  Use escape key to abandon changes"
-        << "Invalid input value.  Use escape key to abandon changes.";
-}
-
-void tst_Dialogs::errorBoxText()
-{
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(ErrorBoxText(message), shown);
-}
-
 void tst_Dialogs::boxFrameCentredUnderWindowManager()
 {
     if (QGuiApplication::platformName() != u"xcb")
@@ -243,6 +209,40 @@ void tst_Dialogs::boxFrameCentredUnderWindowManager()
     QCOMPARE(watcher.boxes().size(), 1);
     QVERIFY2(frame != client, "the window manager gave the box no frame");
     QCOMPARE(frame.topLeft(), CentredTopLeft(frame.size(), work));
+}
+
+void tst_Dialogs::errorBoxText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "''x'' is not a valid date"
+                            << "''x'' is not a valid date.";
+    QTest::newRow("digit") << "1"
+                           << "1.";
+    QTest::newRow("slash comes after dot") << "a/"
+                                           << "a/.";
+    QTest::newRow("already a dot") << "Fim."
+                                   << "Fim.";
+    QTest::newRow("comma comes before dot") << "a,"
+                                            << "a,";
+    QTest::newRow("exclamation comes before dot") << "Erro!"
+                                                  << "Erro!";
+    QTest::newRow("trailing blank") << "Erro "
+                                    << "Erro ";
+    QTest::newRow("hyphen comes before dot") << "a-"
+                                             << "a-";
+    QTest::newRow("empty gets nothing") << ""
+                                        << "";
+    QTest::newRow("two blanks inside kept")
+        << "Invalid input value.  Use escape key to abandon changes"
+        << "Invalid input value.  Use escape key to abandon changes.";
+}
+
+void tst_Dialogs::errorBoxText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorBoxText(message), shown);
 }
 
 TARVI_TEST_MAIN(tst_Dialogs)
