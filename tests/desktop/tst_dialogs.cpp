@@ -146,7 +146,8 @@ void tst_Dialogs::boxCentredOnTheOwnersScreen()
         if (candidate->name() == screenName)
             screen = candidate;
     }
-    QVERIFY(screen);
+    if (!screen)
+        QFAIL("the screen of the row is gone");
     FForm->move(screen->geometry().center() - FForm->rect().center());
     QTRY_VERIFY(FForm->screen() == screen);
 
