@@ -11,7 +11,6 @@
 #include <QLocale>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -131,22 +130,10 @@ int TApplication::Run()
         return 0;
     // The desktop is what the window's screen shares one coordinate space with: all
     // monitors of one X screen or of Windows, but not a separate X screen beside it.
-    QList<QRect> desktop;
+    QList<QRect> screens;
     for (const QScreen *screen : form->screen()->virtualSiblings())
-        desktop << screen->geometry();
-    // Placed before the first show by the whole outer window, where the frame is known
-    // by then. Under X11 it is not, and asking would keep a frame of nothing until the
-    // window manager's next configure; the window is placed again once it is mapped.
-    form->winId();
-    const bool framedWhenMapped = QGuiApplication::platformName() == QLatin1String("xcb");
-    const QSize outer = framedWhenMapped ? form->size() : form->frameGeometry().size();
-    form->move(DesktopCenteredPosition(outer, desktop));
-    if (framedWhenMapped) {
-        QRect whole;
-        for (const QRect &screen : desktop)
-            whole |= screen;
-        new FrameCentring(form, whole);
-    }
+        screens << screen->geometry();
+    PlaceCentred(form, DesktopRect(screens));
     const Qt::WindowStates state = WindowStateForShowCommand(LaunchShowCommand());
     if (state & Qt::WindowMaximized)
         form->showMaximized();
@@ -215,13 +202,12 @@ int LaunchShowCommand()
     return -1;
 }
 
-QPoint DesktopCenteredPosition(QSize frameSize, const QList<QRect> &screens)
+QRect DesktopRect(const QList<QRect> &screens)
 {
     QRect desktop;
     for (const QRect &screen : screens)
         desktop |= screen;
-    return {desktop.left() + (desktop.width() - frameSize.width()) / 2,
-            desktop.top() + (desktop.height() - frameSize.height()) / 2};
+    return desktop;
 }
 
 void TApplication::HandleException(const std::exception_ptr &error)

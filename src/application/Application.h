@@ -94,9 +94,9 @@ QString ApplicationTitleFromFileName(const QString &path);
 Qt::WindowStates WindowStateForShowCommand(int showCommand);
 int LaunchShowCommand();
 
-// Where a window of the given outer size stands when centred on the desktop, the union
-// of the screens that make it up rather than the primary one.
-QPoint DesktopCenteredPosition(QSize frameSize, const QList<QRect> &screens);
+// The desktop the main window is centred on: the union of the screens that make it up,
+// rather than the primary one.
+QRect DesktopRect(const QList<QRect> &screens);
 
 template <typename Form> void TApplication::CreateForm(Form *&reference)
 {

@@ -134,13 +134,7 @@ protected:
         QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
         if (!screen)
             return;
-        const QRect area = screen->availableGeometry();
-        QRect frame = frameGeometry();
-        frame.moveCenter(area.center());
-        move(frame.topLeft());
-        // Under X11 the frame is known only once the box is mapped.
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            new FrameCentring(this, area);
+        PlaceCentred(this, screen->availableGeometry());
         // WORKAROUND(X11 without a window manager): nothing gives a new window the keyboard.
         // Where no window manager hands the keyboard to a new window, Enter and Esc would
         // otherwise go nowhere.

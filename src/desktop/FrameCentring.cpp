@@ -48,6 +48,23 @@ xcb_atom_t frameExtentsAtom()
 
 } // namespace
 
+QPoint CentredTopLeft(QSize outer, QRect area)
+{
+    return {area.left() + (area.width() - outer.width()) / 2,
+            area.top() + (area.height() - outer.height()) / 2};
+}
+
+void PlaceCentred(QWidget *window, QRect area)
+{
+    // The native window first: the frame is read from it, and the follow-up watches it.
+    window->winId();
+    const bool framedWhenMapped = QGuiApplication::platformName() == QLatin1String("xcb");
+    const QSize outer = framedWhenMapped ? window->size() : window->frameGeometry().size();
+    window->move(CentredTopLeft(outer, area));
+    if (framedWhenMapped)
+        new FrameCentring(window, area);
+}
+
 FrameCentring::FrameCentring(QWidget *widget, QRect area)
     : QObject(widget), FWindow(widget->windowHandle()), FArea(area)
 {
@@ -135,9 +152,7 @@ void FrameCentring::place()
         finish();
         return;
     }
-    const QRect frame = FWindow->frameGeometry();
-    const QPoint where(FArea.left() + (FArea.width() - frame.width()) / 2,
-                       FArea.top() + (FArea.height() - frame.height()) / 2);
+    const QPoint where = CentredTopLeft(FWindow->frameGeometry().size(), FArea);
     if (where != FWindow->framePosition())
         FWindow->setFramePosition(where);
     else if (!FWindow->frameMargins().isNull())

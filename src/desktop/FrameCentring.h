@@ -8,6 +8,22 @@
 class QWidget;
 class QWindow;
 
+// Where a window of the given outer size stands when centred on an area: the room the
+// area leaves beside the window is split in whole pixels, and an odd one goes to the right
+// or below. The split depends on that room alone, not on the parity of either size nor on
+// the area's coordinates (a monitor left of or above the primary one has negative ones),
+// so the same window on the same area always lands on the same pixel, whoever places it.
+// A window larger than the area overhangs both of its sides, the odd pixel again on the
+// right or below.
+QPoint CentredTopLeft(QSize outer, QRect area);
+
+// Centres a window on the area, by the rule above, as it is about to be mapped: the whole
+// outer window where its frame is known by then; under X11, where the window manager
+// frames it only once it is mapped, by its client area first and again by its frame once
+// that is known (FrameCentring). Asking an X11 window for its frame before the window
+// manager has framed it would keep a frame of nothing until the manager's next configure.
+void PlaceCentred(QWidget *window, QRect area);
+
 // Under X11, centres a window's frame on an area once the window manager has framed it
 // (elsewhere the frame is known before the window shows, and the first placement is
 // final). The frame comes with the mapping, and on a busy machine its size may be learnt

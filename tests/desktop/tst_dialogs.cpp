@@ -1,12 +1,20 @@
 #include "application/Application.h"
 #include "desktop/Dialogs.h"
+#include "desktop/FrameCentring.h"
 #include "support/BoxWatcher.h"
 #include "support/TestMain.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
+
+#include <tuple>
 
 class tst_Dialogs : public QObject
 {
@@ -18,6 +26,11 @@ private Q_SLOTS:
 
     void messageBoxAsSeen_data();
     void messageBoxAsSeen();
+    void centredTopLeft_data();
+    void centredTopLeft();
+    void boxCentredOnTheOwnersScreen_data();
+    void boxCentredOnTheOwnersScreen();
+    void boxFrameCentredUnderWindowManager();
     void errorBoxText_data();
     void errorBoxText();
     void boxTakesWhatItIsTold_data();
@@ -75,11 +88,130 @@ void tst_Dialogs::messageBoxAsSeen()
     QCOMPARE(box.title, QStringLiteral("tst_dialogs"));
 
     const QRect work = FForm->screen()->availableGeometry();
-    QVERIFY2(qAbs(box.geometry.center().x() - work.center().x()) <= 1,
-             qPrintable(QStringLiteral("box at %1, work area centre %2")
-                            .arg(box.geometry.center().x())
-                            .arg(work.center().x())));
-    QVERIFY(qAbs(box.geometry.center().y() - work.center().y()) <= 1);
+    QCOMPARE(box.geometry.topLeft(), CentredTopLeft(box.geometry.size(), work));
+}
+
+void tst_Dialogs::centredTopLeft_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("even room") << QRect(0, 0, 1280, 1024) << QSize(300, 200) << QPoint(490, 412);
+    // The odd pixel to the right and below: half of 725 and of 569 rounded down.
+    QTest::newRow("odd area, even window")
+        << QRect(0, 0, 1025, 769) << QSize(300, 200) << QPoint(362, 284);
+    QTest::newRow("odd area, odd window")
+        << QRect(0, 0, 1025, 769) << QSize(301, 201) << QPoint(362, 284);
+    QTest::newRow("even area, odd window")
+        << QRect(0, 0, 1024, 768) << QSize(301, 201) << QPoint(361, 283);
+    QTest::newRow("work area beside a taskbar on the left, odd")
+        << QRect(57, 31, 1223, 993) << QSize(300, 200) << QPoint(518, 427);
+    // A monitor left of and above the primary one: the same split as at the origin.
+    QTest::newRow("negative origin, even area")
+        << QRect(-1280, -1024, 1280, 1024) << QSize(300, 200) << QPoint(-790, -612);
+    QTest::newRow("negative origin, odd area")
+        << QRect(-1025, -769, 1025, 769) << QSize(300, 200) << QPoint(-663, -485);
+    QTest::newRow("window as large as the area")
+        << QRect(10, 20, 300, 200) << QSize(300, 200) << QPoint(10, 20);
+    QTest::newRow("window larger than the area")
+        << QRect(0, 0, 800, 600) << QSize(1001, 701) << QPoint(-100, -50);
+}
+
+void tst_Dialogs::centredTopLeft()
+{
+    QFETCH(QRect, area);
+    QFETCH(QSize, outer);
+    QFETCH(QPoint, topLeft);
+    QCOMPARE(CentredTopLeft(outer, area), topLeft);
+}
+
+void tst_Dialogs::boxCentredOnTheOwnersScreen_data()
+{
+    // Every screen of the run: screens-odd.json and the odd X server give an odd-sized
+    // one, where the centre of the area and that of the box, each rounded on its own, put
+    // a box of even size a pixel off. (A monitor with a negative origin is only in the
+    // table above: the offscreen platform pushes a window placed there back by its frame.)
+    QTest::addColumn<QString>("screenName");
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        QTest::addRow("%s, work area %dx%d at %d,%d", qPrintable(screen->name()), area.width(),
+                      area.height(), area.x(), area.y())
+            << screen->name();
+    }
+}
+
+void tst_Dialogs::boxCentredOnTheOwnersScreen()
+{
+    QFETCH(QString, screenName);
+    QScreen *screen = nullptr;
+    for (QScreen *candidate : QGuiApplication::screens()) {
+        if (candidate->name() == screenName)
+            screen = candidate;
+    }
+    if (!screen)
+        QFAIL("the screen of the row is gone");
+    FForm->move(screen->geometry().center() - FForm->rect().center());
+    QTRY_VERIFY(FForm->screen() == screen);
+
+    BoxWatcher watcher;
+    ShowMessage(QStringLiteral("Informe o nome."));
+    QCOMPARE(watcher.boxes().size(), 1);
+    const QRect box = watcher.boxes().first().geometry;
+    // To the pixel: under X11 the box is placed again once it is mapped, and a first
+    // placement by another rounding would make it jump.
+    QCOMPARE(box.topLeft(), CentredTopLeft(box.size(), screen->availableGeometry()));
+}
+
+void tst_Dialogs::boxFrameCentredUnderWindowManager()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs a real X server");
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    QVERIFY2(!openbox.isEmpty(), "openbox is needed (scripts/deps.sh installs it)");
+    // Generous: only the net for a window manager that never gets going.
+    constexpr int kNetMs = 60000;
+
+    QProcess wm;
+    wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    wm.setStandardOutputFile(QProcess::nullDevice());
+    const auto stopWm = qScopeGuard([&wm] {
+        wm.terminate();
+        if (!wm.waitForFinished(5000)) {
+            wm.kill();
+            wm.waitForFinished();
+        }
+    });
+    // openbox runs its start-up command once it manages the screen.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ready = dir.filePath(QStringLiteral("ready"));
+    wm.start(openbox, {QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
+    QVERIFY(wm.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), kNetMs);
+
+    // The box is placed by its client area first, the frame being unknown until it is
+    // mapped, and again once the window manager has framed it: the end is the frame
+    // centred to the pixel, by the same rule as the first placement.
+    const QRect work = FForm->screen()->availableGeometry();
+    QRect frame;
+    QRect client;
+    BoxWatcher watcher(0);
+    watcher.onBox = [&](QMessageBox *box) {
+        const QWindow *window = box->windowHandle();
+        // The checks below tell what was seen when the wait ran out.
+        std::ignore = QTest::qWaitFor(
+            [&] {
+                frame = window->frameGeometry();
+                client = window->geometry();
+                return frame != client && frame.topLeft() == CentredTopLeft(frame.size(), work);
+            },
+            kNetMs);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    ShowMessage(QStringLiteral("Informe o nome."));
+    QCOMPARE(watcher.boxes().size(), 1);
+    QVERIFY2(frame != client, "the window manager gave the box no frame");
+    QCOMPARE(frame.topLeft(), CentredTopLeft(frame.size(), work));
 }
 
 void tst_Dialogs::errorBoxText_data()

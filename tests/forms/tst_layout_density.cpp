@@ -5,6 +5,7 @@
 // scaling on, or off as QT_ENABLE_HIGHDPI_SCALING=0 turns it off. Where Qt scales, the
 // window in device-independent pixels must be the window at 96 pixels per inch; where it
 // does not, the font and every position and size grow together.
+#include "desktop/FrameCentring.h"
 #include "support/TestMain.h"
 
 #include <QGuiApplication>
@@ -275,8 +276,7 @@ void tst_LayoutDensity::windowClientArea()
     if (frame.width() <= desktop.width() && frame.height() <= desktop.height() &&
         QGuiApplication::platformName() != u"windows")
         QVERIFY2(
-            std::abs(frame.center().x() - desktop.center().x()) <= 1 &&
-                std::abs(frame.center().y() - desktop.center().y()) <= 1,
+            frame.topLeft() == CentredTopLeft(frame.size(), desktop),
             qPrintable(
                 QStringLiteral("window %1 on desktop %2").arg(describe(frame), describe(desktop))));
 }

@@ -1,4 +1,5 @@
 #include "application/Application.h"
+#include "desktop/FrameCentring.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -87,7 +88,7 @@ void tst_Startup::desktopCentre()
 {
     QFETCH(QList<QRect>, screens);
     QFETCH(QPoint, topLeft);
-    QCOMPARE(DesktopCenteredPosition(QSize(673, 199), screens), topLeft);
+    QCOMPARE(CentredTopLeft(QSize(673, 199), DesktopRect(screens)), topLeft);
 }
 
 void tst_Startup::platformChoice_data()
@@ -148,8 +149,7 @@ void tst_Startup::runShowsMainFormCentredOnTheDesktop()
     QVERIFY(!shown.isNull());
     QCOMPARE(shown.size(), QSize(673, 199));
     // The whole outer window stands in the middle of its desktop, and on it.
-    QVERIFY2(qAbs(frame.center().x() - desktop.center().x()) <= 1 &&
-                 qAbs(frame.center().y() - desktop.center().y()) <= 1 && desktop.contains(frame),
+    QVERIFY2(frame.topLeft() == CentredTopLeft(frame.size(), desktop) && desktop.contains(frame),
              qPrintable(QStringLiteral("frame %1x%2 at %3,%4; desktop %5x%6 at %7,%8")
                             .arg(frame.width())
                             .arg(frame.height())
@@ -290,8 +290,7 @@ QString describe(QRect r)
 
 bool centredOn(QRect r, QRect desktop)
 {
-    return qAbs(r.center().x() - desktop.center().x()) <= 1 &&
-           qAbs(r.center().y() - desktop.center().y()) <= 1 && desktop.contains(r);
+    return r.topLeft() == CentredTopLeft(r.size(), desktop) && desktop.contains(r);
 }
 
 // The program, started as a process with the given arguments, up to its window.
