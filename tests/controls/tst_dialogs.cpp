@@ -1,5 +1,6 @@
 #include "controls/Application.h"
 #include "controls/Dialogs.h"
+#include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
 #include "support/TestMain.h"
 
@@ -56,7 +57,7 @@ void tst_Dialogs::messageBoxAsSeen()
     QFETCH(bool, error);
     QFETCH(int, closeKey);
     BoxWatcher watcher(closeKey);
-    const QString text = QStringLiteral("Informe o nome.");
+    const QString text = kNoName;
     if (error)
         ShowErrorBox(QStringLiteral("Falhou"));
     else
@@ -101,9 +102,7 @@ void tst_Dialogs::errorBoxText_data()
                                              << "a-";
     QTest::newRow("empty gets nothing") << ""
                                         << "";
-    QTest::newRow("two blanks inside kept")
-        << "Invalid input value.  Use escape key to abandon changes"
-        << "Invalid input value.  Use escape key to abandon changes.";
+    QTest::newRow("two blanks inside kept") << kInvalidInput.chopped(1) << kInvalidInput;
 }
 
 void tst_Dialogs::errorBoxText()

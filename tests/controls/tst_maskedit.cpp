@@ -1,7 +1,9 @@
 #include "controls/Application.h"
 #include "controls/MaskEdit.h"
 #include "runtime/DateUtils.h"
+#include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
+#include "support/FormatSettingsGuard.h"
 #include "support/Keys.h"
 #include "support/TestMain.h"
 #include "support/TextInput.h"
@@ -13,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -76,7 +80,7 @@ private:
     void enterWithTab();
     void tabOut(bool refused);
 
-    TFormatSettings FSaved;
+    std::optional<FormatSettingsGuard> FSettings;
     QWidget *FForm = nullptr;
     QLineEdit *FBefore = nullptr;
     TMaskEdit *FEdit = nullptr;
@@ -100,7 +104,7 @@ void tst_MaskEdit::tabOut(bool refused)
 
 void tst_MaskEdit::init()
 {
-    FSaved = FormatSettings;
+    FSettings.emplace();
     FormatSettings.DateSeparator = u'/';
     QGuiApplication::clipboard()->clear();
 
@@ -128,7 +132,7 @@ void tst_MaskEdit::cleanup()
 {
     delete FForm;
     FForm = nullptr;
-    FormatSettings = FSaved;
+    FSettings.reset();
 }
 
 void tst_MaskEdit::enterWithTab()

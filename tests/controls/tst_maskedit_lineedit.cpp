@@ -1,6 +1,7 @@
 #include "controls/Application.h"
 #include "controls/MaskEdit.h"
 #include "runtime/DateUtils.h"
+#include "support/FormatSettingsGuard.h"
 #include "support/Keys.h"
 #include "support/TestMain.h"
 #include "support/TextInput.h"
@@ -13,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <optional>
 
 // The date field is a QLineEdit to everything around it. Every row here runs twice: on the
 // date field, and on a stock QLineEdit with Qt's own date mask doing the same steps; the
@@ -93,7 +96,7 @@ private:
     // whose text begins with prefix when it is enabled; tells whether it was.
     bool chooseFromMenu(const QString &prefix);
 
-    TFormatSettings FSaved;
+    std::optional<FormatSettingsGuard> FSettings;
     QWidget *FForm = nullptr;
     QLineEdit *FBefore = nullptr;
     QLineEdit *FField = nullptr;
@@ -102,7 +105,7 @@ private:
 
 void tst_MaskEditLineEdit::init()
 {
-    FSaved = FormatSettings;
+    FSettings.emplace();
     FormatSettings.DateSeparator = u'/';
     QGuiApplication::clipboard()->clear();
 }
@@ -112,7 +115,7 @@ void tst_MaskEditLineEdit::cleanup()
     delete FForm;
     FForm = nullptr;
     FField = nullptr;
-    FormatSettings = FSaved;
+    FSettings.reset();
 }
 
 QLineEdit *tst_MaskEditLineEdit::make(bool stock, bool masked)
