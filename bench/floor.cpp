@@ -7,7 +7,7 @@
 // With a font, the window asks for it as the program's form does; the difference from
 // the bare floor is then what the form's font alone costs.
 #include "FirstPaint.h"
-#include "controls/ListView.h"
+#include "widgets/ListView.h"
 
 #include <QApplication>
 #include <QFont>

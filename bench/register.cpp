@@ -7,13 +7,13 @@
 // With TARVI_BENCH_GO_FILE set, the benchmark says "ready" on standard error once the
 // rows are in, and waits, serving its event loop, until that file exists: an assistive
 // client can read the list first (bench/atspi_reader.py).
-#include "controls/Application.h"
-#include "controls/Dialogs.h"
-#include "controls/ListView.h"
-#include "controls/MaskEdit.h"
+#include "application/Application.h"
+#include "desktop/Dialogs.h"
 #include "runtime/DateUtils.h"
 #include "runtime/SysUtils.h"
 #include "uMain.h"
+#include "widgets/ListView.h"
+#include "widgets/MaskEdit.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>

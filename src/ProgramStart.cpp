@@ -1,7 +1,7 @@
 #include "ProgramStart.h"
 
 #include "AppIcon.h"
-#include "controls/Application.h"
+#include "application/Application.h"
 #include "uMain.h"
 
 #include <QEvent>

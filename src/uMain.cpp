@@ -1,22 +1,20 @@
 #include "uMain.h"
 
-#include "controls/Application.h"
-#include "controls/Dialogs.h"
-#include "controls/FormScaling.h"
-#include "controls/LineEditAccessible.h"
-#include "controls/WindowAccessible.h"
+#include "application/Application.h"
+#include "desktop/Dialogs.h"
 #include "runtime/DateUtils.h"
 #include "runtime/SysUtils.h"
+#include "widgets/FormScaling.h"
 
 TfrmMain *frmMain = nullptr;
 
 TfrmMain::TfrmMain(QWidget *parent) : TForm(parent)
 {
-    // Before the fields exist: Qt settles on a widget's interface the first time it is
-    // asked for one, which setting an accessible name already does.
-    InstallWindowAccessibility(staticMetaObject);
-    InstallLineEditAccessibility();
     setupUi(this);
+    // Bound here rather than by name in the layout, so that the compiler checks both ends.
+    connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(btnSalvar); });
+    connect(btnRemover, &QPushButton::clicked, this, [this] { btnRemoverClick(btnRemover); });
+    connect(lvConsulta, &TListView::Click, this, [this] { lvConsultaClick(lvConsulta); });
     // The layout is in pixels at 96 pixels per inch and grows with the font where Qt
     // leaves the screen's density to the program. What a control works out from its font
     // is set again each time, once the controls have their fonts at the density:

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "controls/Form.h"
-#include "controls/ListView.h"
-#include "controls/MaskEdit.h"
+#include "desktop/Form.h"
 #include "uPessoa.h"
+#include "widgets/ListView.h"
+#include "widgets/MaskEdit.h"
 
 #include "ui_uMain.h"
 
@@ -12,7 +12,7 @@
 // The program's one window: the entry panel on the left, the register on the right.
 // The list control is the register itself; a TPessoa only carries one person from
 // the fields to a new row, or from the selected row back to the fields. The layout
-// and the bindings of the three handlers come from uMain.ui.
+// comes from uMain.ui; the constructor binds the three handlers to their controls.
 class TfrmMain : public TForm, private Ui::TfrmMain
 {
     Q_OBJECT
@@ -20,10 +20,8 @@ class TfrmMain : public TForm, private Ui::TfrmMain
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
 
-public Q_SLOTS:
-    // The handlers uMain.ui binds to the buttons' clicked() and the list's Click().
-    // Sender names the control that raised the event; those bindings pass no argument,
-    // so it is always null here, and no handler reads it.
+    // The handlers of the buttons' clicked() and the list's Click(). Sender is the
+    // control that raised the event; no handler reads it.
     void btnSalvarClick(QObject *Sender = nullptr);
     void btnRemoverClick(QObject *Sender = nullptr);
     void lvConsultaClick(QObject *Sender = nullptr);

@@ -2,7 +2,7 @@
 // files for the README. Run it on a real X server (xvfb-run) so fonts and the style are
 // those a user sees.
 #include "AppIcon.h"
-#include "controls/Application.h"
+#include "application/Application.h"
 #include "uMain.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #include "DateUtils.h"
 
-#include "SysUtils.h"
+#include "runtime/SysUtils.h"
 #ifdef Q_OS_WIN
-#include "UserLocale.h"
+#include "runtime/UserLocale.h"
 #endif
 
 #include <QDate>
@@ -323,7 +323,8 @@ void RefreshFormatSettings()
     // The program's own user settings, read from Windows as it announces them; a
     // locale set inside the process (QLocale::setDefault) still goes through Qt.
     if (QLocale() == QLocale::system()) {
-        FormatSettings = UserFormatSettings();
+        const TUserDateSettings user = UserDateSettings();
+        FormatSettings = FormatSettingsFromWindows(user.ShortDatePattern, user.DateSeparator);
         return;
     }
 #endif

@@ -6,7 +6,7 @@
 #include <exception>
 
 // The program's exception family. Handlers raise these; the dispatch boundary in
-// controls/Application decides how each reaches the user.
+// application/Application decides how each reaches the user.
 class Exception : public std::exception
 {
 public:

@@ -1,7 +1,13 @@
 #pragma once
 
-#include "DateUtils.h"
+#include <QString>
 
-// The date settings of the Windows user as Windows holds them now; Qt keeps the system
-// locale it read at start-up.
-TFormatSettings UserFormatSettings();
+// The Windows user's date settings as Windows holds them now, word for word; Qt keeps
+// the system locale it read at start-up. DateUtils makes its settings of them.
+struct TUserDateSettings
+{
+    QString ShortDatePattern; // LOCALE_SSHORTDATE, say "dd/MM/yyyy"
+    QString DateSeparator;    // LOCALE_SDATE
+};
+
+TUserDateSettings UserDateSettings();

@@ -1,7 +1,5 @@
 #include "UserLocale.h"
 
-#include <QString>
-
 #include <iterator>
 
 #include <windows.h>
@@ -20,8 +18,7 @@ QString userLocaleInfo(LCTYPE type)
 
 } // namespace
 
-TFormatSettings UserFormatSettings()
+TUserDateSettings UserDateSettings()
 {
-    return FormatSettingsFromWindows(userLocaleInfo(LOCALE_SSHORTDATE),
-                                     userLocaleInfo(LOCALE_SDATE));
+    return {userLocaleInfo(LOCALE_SSHORTDATE), userLocaleInfo(LOCALE_SDATE)};
 }

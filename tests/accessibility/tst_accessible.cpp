@@ -1,7 +1,7 @@
-#include "controls/ListView.h"
 #include "support/FormFixture.h"
 #include "support/TestMain.h"
 #include "uMain.h"
+#include "widgets/ListView.h"
 
 #include <QAccessible>
 #include <QLineEdit>

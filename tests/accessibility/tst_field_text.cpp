@@ -1,4 +1,5 @@
-#include "controls/LineEditAccessible.h"
+#include "accessibility/LineEditAccessible.h"
+#include "desktop/Form.h"
 #include "support/FormFixture.h"
 #include "support/TestMain.h"
 #include "support/TextInput.h"
@@ -46,8 +47,9 @@ private:
     // A stock line edit whose interface is Qt's own: asked before any of the program's
     // fields exists, so before the program's factory is in place, and kept for the run.
     std::unique_ptr<QLineEdit> qtReference;
-    // The stock line edit of a test's rows, made once the program's interface is in place.
-    std::unique_ptr<QLineEdit> stock;
+    // The window of a test's rows on a stock line edit: the program gives its interface to
+    // a stock field that stands in one of its windows.
+    std::unique_ptr<TForm> stock;
 };
 
 namespace {
@@ -436,14 +438,14 @@ void tst_FieldText::dateDescriptionFollowsTheSettings()
 QLineEdit *tst_FieldText::openField(const QString &field)
 {
     if (field == u"QLineEdit") {
-        InstallLineEditAccessibility();
-        stock = std::make_unique<QLineEdit>();
+        stock = std::make_unique<TForm>();
+        auto *edit = new QLineEdit(stock.get());
         stock->show();
         stock->activateWindow();
         if (!waitForActive(stock.get()))
             return nullptr;
-        stock->setFocus();
-        return stock.get();
+        edit->setFocus();
+        return edit;
     }
     if (!f.open())
         return nullptr;
@@ -455,7 +457,7 @@ void tst_FieldText::typeIn(QLineEdit *edit, const QString &keys)
     if (edit == f.meDtNasc) {
         if (!keys.isEmpty())
             f.typeDate(keys);
-    } else if (edit == stock.get()) {
+    } else if (stock && edit->window() == stock.get()) {
         QTest::keyClicks(edit, keys);
     } else {
         f.typeInto(edit, keys);

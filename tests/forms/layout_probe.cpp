@@ -6,8 +6,8 @@
 // TARVI_PROBE_MOVES="SIDE,MAIN" first moves the window onto the screens of those names,
 // one after another, as a user drags it from one monitor to the next.
 #include "ProgramStart.h"
-#include "controls/ListView.h"
 #include "support/CaptionSpace.h"
+#include "widgets/ListView.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>

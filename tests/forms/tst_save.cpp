@@ -3,7 +3,7 @@
 #include "support/FormFixture.h"
 #include "support/TestMain.h"
 
-#include "controls/Application.h"
+#include "application/Application.h"
 #include "runtime/DateUtils.h"
 
 #include <QLocale>

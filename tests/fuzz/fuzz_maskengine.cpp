@@ -6,7 +6,7 @@
 // (lengths, cursor range, digits from the user) are checked.
 
 #include "FuzzCheck.h"
-#include "controls/MaskEngine.h"
+#include "mask/MaskEngine.h"
 #include "runtime/DateUtils.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

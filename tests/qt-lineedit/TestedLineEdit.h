@@ -10,8 +10,8 @@
 // class declares no Q_OBJECT: to the meta-object system, to qobject_cast and to the
 // accessibility factory the widget is the program's class.
 
-#include "controls/Edit.h"
-#include "controls/MaskEdit.h"
+#include "widgets/Edit.h"
+#include "widgets/MaskEdit.h"
 
 #include <QLineEdit>
 

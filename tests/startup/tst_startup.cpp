@@ -1,4 +1,4 @@
-#include "controls/Application.h"
+#include "application/Application.h"
 #include "support/TestMain.h"
 
 #include <QDir>

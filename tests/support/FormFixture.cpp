@@ -1,6 +1,6 @@
 #include "FormFixture.h"
 
-#include "controls/Application.h"
+#include "application/Application.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>

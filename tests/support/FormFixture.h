@@ -1,10 +1,10 @@
 #pragma once
 
-#include "controls/ListView.h"
-#include "controls/MaskEdit.h"
 #include "support/Keys.h"
 #include "support/Locale.h"
 #include "uMain.h"
+#include "widgets/ListView.h"
+#include "widgets/MaskEdit.h"
 
 #include <QLineEdit>
 #include <QLocale>

@@ -2,7 +2,7 @@
 
 #include "AppIcon.h"
 #include "ProgramStart.h"
-#include "controls/Application.h"
+#include "application/Application.h"
 
 #include <QTest>
 
