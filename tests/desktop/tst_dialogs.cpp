@@ -1,6 +1,7 @@
 #include "application/Application.h"
 #include "desktop/Dialogs.h"
 #include "desktop/FrameCentring.h"
+#include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
 #include "support/TestMain.h"
 
@@ -72,7 +73,7 @@ void tst_Dialogs::messageBoxAsSeen()
     QFETCH(bool, error);
     QFETCH(int, closeKey);
     BoxWatcher watcher(closeKey);
-    const QString text = QStringLiteral("Informe o nome.");
+    const QString text = kNoName;
     if (error)
         ShowErrorBox(QStringLiteral("Falhou"));
     else
@@ -236,9 +237,7 @@ void tst_Dialogs::errorBoxText_data()
                                              << "a-";
     QTest::newRow("empty gets nothing") << ""
                                         << "";
-    QTest::newRow("two blanks inside kept")
-        << "Invalid input value.  Use escape key to abandon changes"
-        << "Invalid input value.  Use escape key to abandon changes.";
+    QTest::newRow("two blanks inside kept") << kInvalidInput.chopped(1) << kInvalidInput;
 }
 
 void tst_Dialogs::errorBoxText()
@@ -298,7 +297,7 @@ void tst_Dialogs::boxTakesWhatItIsTold()
         seenOwner = box->parentWidget() ? box->parentWidget()->objectName() : QString();
         box->accept();
     };
-    ShowMessage(QStringLiteral("Selecione um registro."));
+    ShowMessage(kSelectRow);
     QCOMPARE(watcher.boxes().size(), 1);
     QCOMPARE(watcher.boxes().first().title, title);
     QCOMPARE(seenOwner, owner);

@@ -1,6 +1,7 @@
 // Windows only: a message box stands in the middle of the work area, the part of the
 // screen the taskbar leaves free, wherever the taskbar is. The work area is moved here
 // as the taskbar moves it (SPI_SETWORKAREA, announced with WM_SETTINGCHANGE).
+#include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
 #include "support/TestMain.h"
 
@@ -79,7 +80,7 @@ void tst_WorkArea::boxCentredOnTheWorkArea()
     RECT boxRect{};
     BoxWatcher watcher;
     watcher.onBox = [&](QMessageBox *box) { GetWindowRect(HWND(box->winId()), &boxRect); };
-    ShowMessage(QStringLiteral("Informe o nome."));
+    ShowMessage(kNoName);
     QCOMPARE(watcher.boxes().size(), 1);
 
     // The box with its frame as Windows 10 and later show it: they draw nothing in the

@@ -1,3 +1,4 @@
+#include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
 #include "support/FormFixture.h"
 #include "support/TestMain.h"
@@ -211,7 +212,7 @@ void tst_CpfPaste::regressionPastedCpfLostItsCheckDigits()
     f.typeDate(QStringLiteral("25121990"));
     BoxWatcher watcher;
     f.click(f.btnSalvar);
-    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Cadastro realizado com sucesso!")});
+    QCOMPARE(watcher.texts(), QStringList{kSaved});
     QCOMPARE(f.rows().size(), 1);
     QTEST(f.rowTexts(0).at(2), "cpf");
 }

@@ -1,3 +1,4 @@
+#include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
 #include "support/FormFixture.h"
 #include "support/TestMain.h"
@@ -143,7 +144,7 @@ void tst_DateLeave::escRestoresAndLetsGo()
     QVERIFY(!f.meDtNasc->Modified());
     watcher.clear();
     f.click(f.btnSalvar);
-    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Informe a data de nascimento.")});
+    QCOMPARE(watcher.texts(), QStringList{kNoBirthDate});
 }
 
 void tst_DateLeave::losingTheWindowLeavesTheFieldAsItIs_data()
@@ -219,7 +220,7 @@ void tst_DateLeave::completeYearLeavesFreely()
     QTest::keyClicks(f.meDtNasc, QStringLiteral("1990"));
     BoxWatcher watcher;
     f.click(f.btnSalvar);
-    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Cadastro realizado com sucesso!")});
+    QCOMPARE(watcher.texts(), QStringList{kSaved});
     QCOMPARE(f.lvConsulta->model()->rowCount(), 1);
 }
 

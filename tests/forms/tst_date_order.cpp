@@ -1,3 +1,4 @@
+#include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
 #include "support/FormFixture.h"
 #include "support/TestMain.h"
@@ -28,7 +29,6 @@ private:
 
 namespace {
 
-const QString kSaved = QStringLiteral("Cadastro realizado com sucesso!");
 const QString kDayFirst = QStringLiteral("!99/99/0000;1;_");
 const QString kYearFirst = QStringLiteral("!0000/99/99;1;_");
 
@@ -163,14 +163,9 @@ void tst_DateOrder::saveChecksYearFirst_data()
     QTest::addColumn<QString>("rowDate");
 
     QTest::newRow("untouched field is empty")
-        << QString() << QStringList{QStringLiteral("Informe a data de nascimento.")} << QString();
-    QTest::newRow("year only") << "1950"
-                               << QStringList{QStringLiteral(
-                                      "Data de nascimento não é uma data válida.")}
-                               << QString();
-    QTest::newRow("impossible day")
-        << "19500230" << QStringList{QStringLiteral("Data de nascimento não é uma data válida.")}
-        << QString();
+        << QString() << QStringList{kNoBirthDate} << QString();
+    QTest::newRow("year only") << "1950" << QStringList{kBadBirthDate} << QString();
+    QTest::newRow("impossible day") << "19500230" << QStringList{kBadBirthDate} << QString();
     QTest::newRow("one-digit month and day closed by the separator")
         << "1950-5-3" << QStringList{kSaved} << "1950-05-03";
     QTest::newRow("a year no window could give")

@@ -3,6 +3,7 @@
 // SetLocaleInfoW, which keeps them under HKCU\Control Panel\International, and the
 // change is announced with WM_SETTINGCHANGE "intl"; the next saved row and the date
 // field follow it, and rows already saved keep their text.
+#include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
 #include "support/FormFixture.h"
 #include "support/TestMain.h"
@@ -180,7 +181,7 @@ void tst_RegionalSettings::nextRowFollowsTheNewFormat()
 
     f.click(f.btnSalvar);
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
-    QCOMPARE(watcher.texts().value(1), QStringLiteral("Cadastro realizado com sucesso!"));
+    QCOMPARE(watcher.texts().value(1), kSaved);
     QCOMPARE(f.rowTexts(1).value(3), row);
     // What was saved before keeps the text it was shown with.
     QCOMPARE(f.rowTexts(0).value(3), QStringLiteral("25/12/1990"));

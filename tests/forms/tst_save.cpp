@@ -1,3 +1,4 @@
+#include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
 #include "support/FormFixture.h"
 #include "support/TestMain.h"
@@ -51,40 +52,36 @@ void tst_Save::refusedInput_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
 
-    const QString nome = QStringLiteral("Informe o nome.");
-    const QString cpf = QStringLiteral("Informe o CPF.");
-    const QString data = QStringLiteral("Informe a data de nascimento.");
-    const QString invalida = QStringLiteral("Data de nascimento não é uma data válida.");
-
     QTest::newRow("all empty: only the name is reported")
         << ""
-        << "" << QTestEventList() << nome << "eNome";
+        << "" << QTestEventList() << kNoName << "eNome";
     QTest::newRow("name of blanks") << "   "
-                                    << "123" << typed("25121990") << nome << "eNome";
+                                    << "123" << typed("25121990") << kNoName << "eNome";
     QTest::newRow("name empty, rest filled") << ""
-                                             << "123" << typed("25121990") << nome << "eNome";
+                                             << "123" << typed("25121990") << kNoName << "eNome";
     QTest::newRow("cpf empty") << "Ana"
-                               << "" << typed("25121990") << cpf << "eCPF";
+                               << "" << typed("25121990") << kNoCpf << "eCPF";
     QTest::newRow("cpf of blanks") << "Ana"
-                                   << "    " << QTestEventList() << cpf << "eCPF";
+                                   << "    " << QTestEventList() << kNoCpf << "eCPF";
     QTest::newRow("date untouched") << "Ana"
-                                    << "123" << QTestEventList() << data << "meDtNasc";
+                                    << "123" << QTestEventList() << kNoBirthDate << "meDtNasc";
     QTest::newRow("31 February") << "Ana"
-                                 << "123" << typed("31021990") << invalida << "meDtNasc";
+                                 << "123" << typed("31021990") << kBadBirthDate << "meDtNasc";
     QTest::newRow("month 13") << "Ana"
-                              << "123" << typed("01131990") << invalida << "meDtNasc";
+                              << "123" << typed("01131990") << kBadBirthDate << "meDtNasc";
     QTest::newRow("day zero") << "Ana"
-                              << "123" << typed("00121990") << invalida << "meDtNasc";
-    QTest::newRow("29 February of 1900") << "Ana"
-                                         << "123" << typed("29021900") << invalida << "meDtNasc";
+                              << "123" << typed("00121990") << kBadBirthDate << "meDtNasc";
+    QTest::newRow("29 February of 1900")
+        << "Ana"
+        << "123" << typed("29021900") << kBadBirthDate << "meDtNasc";
     QTest::newRow("year 0000") << "Ana"
-                               << "123" << typed("01010000") << invalida << "meDtNasc";
+                               << "123" << typed("01010000") << kBadBirthDate << "meDtNasc";
     // Home, then past both separators: only the year is filled.
     QTest::newRow("year only") << "Ana"
                                << "123"
                                << key(Qt::Key_Home) + typed("/") + key(Qt::Key_Right) +
                                       typed("/1990")
-                               << invalida << "meDtNasc";
+                               << kBadBirthDate << "meDtNasc";
 }
 
 void tst_Save::refusedInput()
@@ -160,7 +157,7 @@ void tst_Save::savesAsTyped()
     watcher.onBox = [&](QMessageBox *) { fieldsWhileBoxOpen << f.eNome->text() << f.eCPF->text(); };
     f.click(f.btnSalvar);
 
-    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Cadastro realizado com sucesso!")});
+    QCOMPARE(watcher.texts(), QStringList{kSaved});
     // The fields are emptied only after the box is closed.
     QCOMPARE(fieldsWhileBoxOpen, (QStringList{nome, cpf}));
     QCOMPARE(f.rows(), (QList<QStringList>{{QStringLiteral("1"), nome, cpf, dateShown}}));

@@ -1,3 +1,4 @@
+#include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
 #include "support/FormFixture.h"
 #include "support/TestMain.h"
@@ -59,8 +60,7 @@ void tst_SelectRemove::saveRows(int count)
     for (int i = 1; i <= count; ++i)
         f.save(QStringLiteral("Pessoa %1").arg(i), QStringLiteral("%1").arg(i, 11, 10, QChar(u'0')),
                QStringLiteral("%1").arg(i, 2, 10, QChar(u'0')) + QStringLiteral("121990"));
-    QCOMPARE(watcher.texts(),
-             QStringList(count, QStringLiteral("Cadastro realizado com sucesso!")));
+    QCOMPARE(watcher.texts(), QStringList(count, kSaved));
     QCOMPARE(f.lvConsulta->model()->rowCount(), count);
 }
 
@@ -320,7 +320,7 @@ void tst_SelectRemove::removeWithoutSelection()
     BoxWatcher watcher;
     f.click(f.btnRemover);
 
-    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Selecione um registro.")});
+    QCOMPARE(watcher.texts(), QStringList{kSelectRow});
     QCOMPARE(watcher.boxes().first().icon, QMessageBox::NoIcon);
     QCOMPARE(f.lvConsulta->model()->rowCount(), 2);
     QCOMPARE(f.eNome->text(), QStringLiteral("digitado"));
@@ -336,7 +336,7 @@ void tst_SelectRemove::removeTwiceInARow()
     BoxWatcher watcher;
     f.click(f.btnRemover);
     f.click(f.btnRemover);
-    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Selecione um registro.")});
+    QCOMPARE(watcher.texts(), QStringList{kSelectRow});
     QCOMPARE(f.codes(), (QStringList{"2", "3"}));
 }
 
@@ -381,7 +381,7 @@ void tst_SelectRemove::codesAfterSavesAndRemovals()
             ++saved;
             f.save(QStringLiteral("Pessoa %1").arg(saved), QString::number(saved),
                    QStringLiteral("01011990"));
-            boxes << QStringLiteral("Cadastro realizado com sucesso!");
+            boxes << kSaved;
         } else if (step.startsWith(u"remove ")) {
             bool isRow = false;
             const int row = step.section(u' ', 1).toInt(&isRow);
@@ -411,7 +411,7 @@ void tst_SelectRemove::rowFromAnotherLocaleShowsConversionError()
 
     BoxWatcher watcher;
     f.clickRow(0);
-    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("''25/12/1990'' is not a valid date.")});
+    QCOMPARE(watcher.texts(), QStringList{notAValidDate(QStringLiteral("25/12/1990"))});
     QCOMPARE(watcher.boxes().first().icon, QMessageBox::Critical);
     QCOMPARE(watcher.boxes().first().buttons, QStringList{QStringLiteral("OK")});
     QCOMPARE(f.eNome->text(), QStringLiteral("digitado"));
@@ -473,7 +473,7 @@ void tst_SelectRemove::regressionLoadedCpfCutToTheTypingLimit()
     // Saved as it stands, and loaded back whole again.
     BoxWatcher watcher;
     f.click(f.btnSalvar);
-    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Cadastro realizado com sucesso!")});
+    QCOMPARE(watcher.texts(), QStringList{kSaved});
     QTEST(f.rowTexts(1).at(2), "cpf");
     f.clickRow(1);
     QTEST(f.eCPF->text(), "cpf");

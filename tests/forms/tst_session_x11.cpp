@@ -1,3 +1,4 @@
+#include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
 #include "support/FormFixture.h"
 #include "support/TestMain.h"
@@ -87,7 +88,7 @@ void tst_SessionX11::typeSaveSelectRemove()
     QCOMPARE(f.eCPF->text(), QStringLiteral("12345678901"));
 
     QVERIFY(clickAt(f.btnSalvar));
-    QTRY_COMPARE(watcher.texts(), QStringList{QStringLiteral("Cadastro realizado com sucesso!")});
+    QTRY_COMPARE(watcher.texts(), QStringList{kSaved});
     QTRY_COMPARE(f.rows(), (QList<QStringList>{{"1", "Ana Souza", "12345678901", "25/12/1990"}}));
     QTRY_COMPARE(f.eNome->text(), QString());
     QCOMPARE(f.meDtNasc->displayText(), QStringLiteral("__/__/____"));
@@ -103,8 +104,7 @@ void tst_SessionX11::typeSaveSelectRemove()
     QTRY_COMPARE(f.eNome->text(), QString());
 
     QVERIFY(clickAt(f.btnRemover));
-    QTRY_COMPARE(watcher.texts(), (QStringList{QStringLiteral("Cadastro realizado com sucesso!"),
-                                               QStringLiteral("Selecione um registro.")}));
+    QTRY_COMPARE(watcher.texts(), (QStringList{kSaved, kSelectRow}));
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(forced, 0);
 }

@@ -1,3 +1,4 @@
+#include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
 #include "support/CaptionSpace.h"
 #include "support/FormFixture.h"
@@ -403,8 +404,8 @@ void tst_Window::enterAndEscOnButtons_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("boxes");
-    const QStringList nome{QStringLiteral("Informe o nome.")};
-    const QStringList selecione{QStringLiteral("Selecione um registro.")};
+    const QStringList nome{kNoName};
+    const QStringList selecione{kSelectRow};
     QTest::newRow("Enter on Salvar presses it") << "btnSalvar" << int(Qt::Key_Return) << nome;
     QTest::newRow("keypad Enter on Remover") << "btnRemover" << int(Qt::Key_Enter) << selecione;
     QTest::newRow("Space on Remover") << "btnRemover" << int(Qt::Key_Space) << selecione;
@@ -484,19 +485,18 @@ void tst_Window::programFocusSelectsAll_data()
     QTest::addColumn<QTestEventList>("then");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("name of blanks") << "   "
-                                    << "123" << typed("25121990") << "Informe o nome."
-                                    << "eNome" << typed("Ana") << "Ana";
-    QTest::newRow("CPF of blanks") << "Ana"
-                                   << "  " << typed("25121990") << "Informe o CPF."
-                                   << "eCPF" << typed("123") << "123";
+    QTest::newRow("name of blanks")
+        << "   "
+        << "123" << typed("25121990") << kNoName << "eNome" << typed("Ana") << "Ana";
+    QTest::newRow("CPF of blanks")
+        << "Ana"
+        << "  " << typed("25121990") << kNoCpf << "eCPF" << typed("123") << "123";
     QTest::newRow("date untouched") << "Ana"
-                                    << "123" << QTestEventList() << "Informe a data de nascimento."
-                                    << "meDtNasc" << typed("25121990") << "25/12/1990";
+                                    << "123" << QTestEventList() << kNoBirthDate << "meDtNasc"
+                                    << typed("25121990") << "25/12/1990";
     QTest::newRow("31 February") << "Ana"
-                                 << "123" << typed("31021990")
-                                 << "Data de nascimento não é uma data válida."
-                                 << "meDtNasc" << typed("2") << "2_/__/____";
+                                 << "123" << typed("31021990") << kBadBirthDate << "meDtNasc"
+                                 << typed("2") << "2_/__/____";
 }
 
 // The command's box is closed with Enter, and the command sends the focus to the field
@@ -685,7 +685,7 @@ void tst_Window::platformTextsInTheUsersLanguage()
     f.typeDate(QStringLiteral("2512"));
     QTest::keyClick(f.meDtNasc, Qt::Key_Tab);
     QTRY_COMPARE(watcher.boxes().size(), 2);
-    QCOMPARE(watcher.texts(), QStringList({QStringLiteral("Informe o nome."), kInvalidInput}));
+    QCOMPARE(watcher.texts(), QStringList({kNoName, kInvalidInput}));
     for (const SeenBox &box : watcher.boxes())
         QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
     QTest::keyClick(f.meDtNasc, Qt::Key_Escape);

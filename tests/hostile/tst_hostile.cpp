@@ -1,3 +1,4 @@
+#include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
 #include "support/FormFixture.h"
 #include "support/TestMain.h"
@@ -29,7 +30,6 @@ private:
 
 namespace {
 
-const QString kSaved = QStringLiteral("Cadastro realizado com sucesso!");
 const QStringList kEarlierRow{QStringLiteral("1"), QStringLiteral("Bia Prado"),
                               QStringLiteral("11122233344"), QStringLiteral("01/01/2000")};
 
@@ -101,9 +101,9 @@ void tst_Hostile::hostileInput_data()
     const QString cpf = QStringLiteral("eCPF");
     const QString date = QStringLiteral("meDtNasc");
     const QStringList saved{kSaved};
-    const QStringList noName{QStringLiteral("Informe o nome.")};
-    const QStringList noCpf{QStringLiteral("Informe o CPF.")};
-    const QStringList noDate{QStringLiteral("Informe a data de nascimento.")};
+    const QStringList noName{kNoName};
+    const QStringList noCpf{kNoCpf};
+    const QStringList noDate{kNoBirthDate};
     const QString emptyDate = QStringLiteral("__/__/____");
     const Way paste = Way::CtrlV;
     const Way keys = Way::Keys;

@@ -1,8 +1,11 @@
 #include "mask/MaskEngine.h"
 #include "runtime/DateUtils.h"
+#include "support/FormatSettingsGuard.h"
 #include "support/TestMain.h"
 
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -90,18 +93,18 @@ private Q_SLOTS:
     void followsANewDateOrder();
 
 private:
-    TFormatSettings FSaved;
+    std::optional<FormatSettingsGuard> FSettings;
 };
 
 void tst_MaskEngine::init()
 {
-    FSaved = FormatSettings;
+    FSettings.emplace();
     FormatSettings.DateSeparator = u'/';
 }
 
 void tst_MaskEngine::cleanup()
 {
-    FormatSettings = FSaved;
+    FSettings.reset();
 }
 
 void tst_MaskEngine::parsesMask_data()

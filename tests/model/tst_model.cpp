@@ -1,3 +1,4 @@
+#include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
 #include "support/FormFixture.h"
 #include "support/ReferenceRules.h"
@@ -113,7 +114,6 @@ struct Box
     friend bool operator==(const Box &, const Box &) = default;
 };
 
-const QString kSaved = QStringLiteral("Cadastro realizado com sucesso!");
 const Box kRefusedLeave{kInvalidInput, QMessageBox::Critical};
 
 constexpr int kCpfLimit = 11;
@@ -236,8 +236,7 @@ struct Model
         const QStringList &row = rows.at(selected);
         const std::optional<ref::Ymd> d = read(row.at(3));
         if (!d) {
-            boxes << Box{QStringLiteral("''%1'' is not a valid date.").arg(row.at(3)),
-                         QMessageBox::Critical};
+            boxes << Box{notAValidDate(row.at(3)), QMessageBox::Critical};
             return;
         }
         nome = row.at(1);
@@ -246,28 +245,28 @@ struct Model
     }
     void save()
     {
-        const auto refuse = [this](const char *message, Focus to) {
-            boxes << Box{QString::fromUtf8(message), QMessageBox::NoIcon};
+        const auto refuse = [this](const QString &message, Focus to) {
+            boxes << Box{message, QMessageBox::NoIcon};
             focus = to;
             if (to == Focus::Date)
                 date.enteredByKeyboard();
         };
         if (ref::trimmed(nome).isEmpty()) {
-            refuse("Informe o nome.", Focus::Nome);
+            refuse(kNoName, Focus::Nome);
             return;
         }
         if (ref::trimmed(cpf).isEmpty()) {
-            refuse("Informe o CPF.", Focus::Cpf);
+            refuse(kNoCpf, Focus::Cpf);
             return;
         }
         if (ref::trimmed(date.places).isEmpty()) {
-            refuse("Informe a data de nascimento.", Focus::Date);
+            refuse(kNoBirthDate, Focus::Date);
             return;
         }
         const std::optional<ref::Ymd> d =
             read(ref::maskedDate(date.places, locale->separator, date.yearFirst));
         if (!d) {
-            refuse("Data de nascimento não é uma data válida.", Focus::Date);
+            refuse(kBadBirthDate, Focus::Date);
             return;
         }
         rows << QStringList{QString::number(rows.size() + 1), nome, cpf, render(*d)};
@@ -277,7 +276,7 @@ struct Model
     void remove()
     {
         if (selected < 0) {
-            boxes << Box{QStringLiteral("Selecione um registro."), QMessageBox::NoIcon};
+            boxes << Box{kSelectRow, QMessageBox::NoIcon};
             return;
         }
         rows.removeAt(selected);
@@ -905,9 +904,10 @@ void tst_Model::randomSessions()
                                        .arg(wrong, history.join(u'\n'));
             QFAIL(qPrintable(report));
         }
+        // One entry for the conversion box, whatever date it quotes.
         for (const Box &b : seen)
-            ++boxCounts[b.text.endsWith(QStringLiteral("'' is not a valid date."))
-                            ? QStringLiteral("''...'' is not a valid date.")
+            ++boxCounts[b.text == notAValidDate(b.text.section(QStringLiteral("''"), 1, 1))
+                            ? notAValidDate(QStringLiteral("..."))
                             : b.text];
         const int rowsNow = f.lvConsulta->model()->rowCount();
         if (rowsNow == 0 && rowsBefore > 0)
@@ -966,8 +966,7 @@ void tst_Model::escAfterTheSaveMovedTheFocus()
     f.typeDate(QStringLiteral("31021990"));
     QTest::keyClick(f.meDtNasc, Qt::Key_Tab);
     f.click(f.btnSalvar);
-    QCOMPARE(watcher.texts(),
-             QStringList{QStringLiteral("Data de nascimento não é uma data válida.")});
+    QCOMPARE(watcher.texts(), QStringList{kBadBirthDate});
     QTRY_COMPARE(QApplication::focusWidget(), f.meDtNasc);
 
     QTest::keyClick(f.meDtNasc, Qt::Key_Escape);

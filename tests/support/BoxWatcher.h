@@ -10,10 +10,6 @@
 
 #include <functional>
 
-// The date field's box when the user leaves it with a year digit blank.
-inline const QString kInvalidInput =
-    QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
-
 // What a user sees of one modal box.
 struct SeenBox
 {

@@ -41,19 +41,29 @@ inline bool isValid(Ymd d)
                .ok();
 }
 
-// The first of D, M, Y or E in the pattern decides; none of them means month first.
+// The letter of D, M, Y or E (any case) that comes first in the pattern decides: each
+// letter is looked for on its own and the earliest wins. None of them means month first.
 inline Order orderOf(const QString &pattern)
 {
-    for (const QChar c : pattern) {
-        const char16_t u = c.unicode();
-        if (u == u'd' || u == u'D')
-            return Order::DayMonthYear;
-        if (u == u'm' || u == u'M')
-            return Order::MonthDayYear;
-        if (u == u'y' || u == u'Y' || u == u'e' || u == u'E')
-            return Order::YearMonthDay;
+    struct Lead
+    {
+        QChar letter;
+        Order order;
+    };
+    const Lead leads[] = {{u'd', Order::DayMonthYear},
+                          {u'm', Order::MonthDayYear},
+                          {u'y', Order::YearMonthDay},
+                          {u'e', Order::YearMonthDay}};
+    Order order = Order::MonthDayYear;
+    qsizetype earliest = pattern.size();
+    for (const Lead &lead : leads) {
+        const qsizetype at = pattern.indexOf(lead.letter, 0, Qt::CaseInsensitive);
+        if (at >= 0 && at < earliest) {
+            earliest = at;
+            order = lead.order;
+        }
     }
-    return Order::MonthDayYear;
+    return order;
 }
 
 // A one- or two-digit year lands in the hundred years from currentYear - 50 to

@@ -1,3 +1,4 @@
+#include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
 #include "support/FormFixture.h"
 #include "support/TestMain.h"
@@ -68,7 +69,7 @@ void tst_CloseCycles::openUseClose()
         f.save(QStringLiteral("Pessoa %1").arg(cycle), QStringLiteral("12345678901"),
                QStringLiteral("01022000"));
         QTRY_COMPARE(boxes.boxes().size(), cycle + 1);
-        QCOMPARE(boxes.boxes().last().text, QStringLiteral("Cadastro realizado com sucesso!"));
+        QCOMPARE(boxes.boxes().last().text, kSaved);
         QCOMPARE(f.rows().size(), 1);
         f.eNome->clear();
         QTest::qWait(lag);

@@ -1,3 +1,4 @@
+#include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
 #include "support/FormFixture.h"
 #include "support/TestMain.h"
@@ -56,10 +57,8 @@ void tst_Wayland::boxBelongsToTheWindowAndShowsItsCaption_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
-    QTest::newRow("Salvar, fields empty") << "btnSalvar"
-                                          << "Informe o nome.";
-    QTest::newRow("Remover, no row selected") << "btnRemover"
-                                              << "Selecione um registro.";
+    QTest::newRow("Salvar, fields empty") << "btnSalvar" << kNoName;
+    QTest::newRow("Remover, no row selected") << "btnRemover" << kSelectRow;
 }
 
 void tst_Wayland::boxBelongsToTheWindowAndShowsItsCaption()

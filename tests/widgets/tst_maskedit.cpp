@@ -1,7 +1,9 @@
 #include "application/Application.h"
 #include "desktop/Form.h"
 #include "runtime/DateUtils.h"
+#include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
+#include "support/FormatSettingsGuard.h"
 #include "support/Keys.h"
 #include "support/TestMain.h"
 #include "support/TextInput.h"
@@ -14,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -77,7 +81,7 @@ private:
     void enterWithTab();
     void tabOut(bool refused);
 
-    TFormatSettings FSaved;
+    std::optional<FormatSettingsGuard> FSettings;
     // A window of the program: its stock fields have the program's interface too.
     TForm *FForm = nullptr;
     QLineEdit *FBefore = nullptr;
@@ -102,7 +106,7 @@ void tst_MaskEdit::tabOut(bool refused)
 
 void tst_MaskEdit::init()
 {
-    FSaved = FormatSettings;
+    FSettings.emplace();
     FormatSettings.DateSeparator = u'/';
     QGuiApplication::clipboard()->clear();
 
@@ -130,7 +134,7 @@ void tst_MaskEdit::cleanup()
 {
     delete FForm;
     FForm = nullptr;
-    FormatSettings = FSaved;
+    FSettings.reset();
 }
 
 void tst_MaskEdit::enterWithTab()

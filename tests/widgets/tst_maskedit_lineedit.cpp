@@ -1,6 +1,7 @@
 #include "application/Application.h"
 #include "desktop/Form.h"
 #include "runtime/DateUtils.h"
+#include "support/FormatSettingsGuard.h"
 #include "support/Keys.h"
 #include "support/TestMain.h"
 #include "support/TextInput.h"
@@ -14,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <optional>
 
 // The date field is a QLineEdit to everything around it. Every row here runs twice: on the
 // date field, and on a stock QLineEdit with Qt's own date mask doing the same steps; the
@@ -94,7 +97,7 @@ private:
     // whose text begins with prefix when it is enabled; tells whether it was.
     bool chooseFromMenu(const QString &prefix);
 
-    TFormatSettings FSaved;
+    std::optional<FormatSettingsGuard> FSettings;
     // A window of the program: its stock fields have the program's interface too.
     TForm *FForm = nullptr;
     QLineEdit *FBefore = nullptr;
@@ -104,7 +107,7 @@ private:
 
 void tst_MaskEditLineEdit::init()
 {
-    FSaved = FormatSettings;
+    FSettings.emplace();
     FormatSettings.DateSeparator = u'/';
     QGuiApplication::clipboard()->clear();
 }
@@ -114,7 +117,7 @@ void tst_MaskEditLineEdit::cleanup()
     delete FForm;
     FForm = nullptr;
     FField = nullptr;
-    FormatSettings = FSaved;
+    FSettings.reset();
 }
 
 QLineEdit *tst_MaskEditLineEdit::make(bool stock, bool masked)
