@@ -20,11 +20,11 @@
 
 namespace {
 
-// The field's own refusal, in English on purpose: it is the message of the masked edit
-// the program is built on, not one of the program's, which are all in Portuguese. The box
-// ends it with a full stop.
-const QString kInvalidInputMessage =
-    QStringLiteral("Invalid input value.  Use escape key to abandon changes");
+// The field's refusal, in English on purpose: like the "OK" of the box, it is a text of the
+// platform's masked edit, not one of the program's own, which are all in Portuguese. The
+// error box ends it with a full stop.
+constexpr QStringView kInvalidInputMessage =
+    u"Invalid input value.  Use escape key to abandon changes";
 
 } // namespace
 
@@ -172,7 +172,7 @@ bool TMaskEdit::ValidateEdit()
     QApplication::beep();
     setCursorPosition(blank);
     FEngine.SetCursor(blank);
-    ShowErrorBox(kInvalidInputMessage);
+    ShowErrorBox(kInvalidInputMessage.toString());
     return false;
 }
 
@@ -634,13 +634,22 @@ void TMaskEdit::mouseReleaseEvent(QMouseEvent *e)
 void TMaskEdit::contextMenuEvent(QContextMenuEvent *e)
 {
     // QLineEdit's own menu, with its Undo and Redo; only its Paste, which would take any
-    // text its mask can place, goes through the typing rules. The entry is found by what it
-    // is wired to, which no translation of its text changes.
+    // text its mask can place, goes through the typing rules.
     QMenu *menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (hasMask()) {
         for (QAction *action : menu->actions()) {
-            // Qt wires it by name in some versions and by pointer in others.
+            // WORKAROUND(Qt 6.4 and later): the menu's Paste calls QLineEdit::paste, not virtual.
+            // The entry is found by what it is wired to, which no translation of its text
+            // changes, and wired to the field's paste instead. Qt wires it by name in some
+            // versions and by pointer in others: both are undone.
+            // Pinned by: tst_MaskEdit::refusedInputIsRejected (the menu's paste with a letter),
+            //   for the wiring by name; the wiring by pointer is not pinned: Qt 6.4, the one
+            //   the program builds against here and for Windows, wires by name.
+            // Qt: qtbase src/widgets/widgets/qlineedit.cpp, QLineEdit::createStandardContextMenu,
+            //     `connect(action, SIGNAL(triggered()), SLOT(paste()))` in 6.4.2; a newer qtbase
+            //     connects `&QLineEdit::paste`. No guard: the release that changed the wiring
+            //     is not known here, and either disconnect is harmless where it finds nothing.
             const bool pastes = disconnect(action, &QAction::triggered, this, &QLineEdit::paste) ||
                                 disconnect(action, SIGNAL(triggered()), this, SLOT(paste()));
             if (pastes)
@@ -664,10 +673,12 @@ void TMaskEdit::showEvent(QShowEvent *e)
 void TMaskEdit::changeEvent(QEvent *e)
 {
     QLineEdit::changeEvent(e);
-    // The application refreshes FormatSettings on the same news; showing the new
-    // separator and the new order of a date waits until it has.
+    // The news reaches the widgets only after the application object has rebuilt
+    // FormatSettings from it (TApplication::event, before Qt passes it on), so the field
+    // follows the new settings at once; tst_DateOrder::changeKeepsDigitsWithTheirParts
+    // fails if the order is ever the other way round.
     if (e->type() == QEvent::LocaleChange)
-        QTimer::singleShot(0, this, &TMaskEdit::followFormatSettings);
+        followFormatSettings();
 }
 
 // The separator and the order of a date's parts as FormatSettings now has them, the

@@ -41,8 +41,9 @@ public:
     // written year first, and back again when the settings change.
     void setEditMask(const QString &mask);
 
-    // The names Text, SetText and Clear are the program's own, the ones its form calls;
-    // QLineEdit's text, setText and clear stay QLineEdit's and mean otherwise here.
+    // Text, SetText and Clear are the program's own names, the ones its form calls; they
+    // differ from QLineEdit's text(), setText() and clear(), which stay Qt's (the last two
+    // through a QLineEdit pointer only) and mean otherwise, as each says.
 
     // The masked text: every position, the separators in place and a space for every
     // unfilled position ("  /  /    " when empty). QLineEdit's text() leaves the blanks out
@@ -51,9 +52,9 @@ public:
     // The editable positions alone, a space for every unfilled one.
     QString EditableText() const { return FEngine.EditableText(); }
     // Fits the text into the picture part by part, each part right-aligned, where
-    // QLineEdit's setText fills the positions from the left. Never fails; the field counts
-    // as unedited, Undo does not go back past it, and it tells of the change with
-    // textChanged alone, never textEdited.
+    // QLineEdit's setText puts each character in the next position from the left that
+    // takes it. Never fails; the field counts as unedited, Undo does not go back past it,
+    // and it tells of the change with textChanged alone, never textEdited.
     void SetText(const QString &text);
     // Brings back the empty mask, as SetText does with no text: unedited, and a point Undo
     // does not go back past. QLineEdit's clear() is an edit that Undo takes back.
