@@ -18,6 +18,16 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+namespace {
+
+// The field's refusal, in English on purpose: like the "OK" of the box, it is a text of the
+// platform's masked edit, not one of the program's own, which are all in Portuguese. The
+// error box ends it with a full stop.
+constexpr QStringView kInvalidInputMessage =
+    u"Invalid input value.  Use escape key to abandon changes";
+
+} // namespace
+
 TMaskEdit::TMaskEdit(QWidget *parent) : QLineEdit(parent)
 {
     // First in line, so that whoever hears the signal next reads the new text here too.
@@ -103,12 +113,12 @@ void TMaskEdit::showProgramText(bool always)
                 setCursorPosition(FEngine.Cursor());
         }
     }
-    syncEngine();
+    textToEngine();
     FShown = displayText();
     markEdited(false);
 }
 
-void TMaskEdit::syncEngine()
+void TMaskEdit::textToEngine()
 {
     FEngine.Mirror(displayText());
 }
@@ -127,7 +137,7 @@ void TMaskEdit::mirror()
 {
     if (FShowing)
         return;
-    syncEngine();
+    textToEngine();
     const bool edit = FEditInHand;
     FEditInHand = false;
     if (!hasMask())
@@ -155,26 +165,26 @@ bool TMaskEdit::ValidateEdit()
 {
     if (!hasMask())
         return true;
-    takeSelection();
+    caretToEngine();
     const int blank = FEngine.FirstBlankRequired();
     if (!FEngine.Edited() || blank < 0)
         return true;
     QApplication::beep();
     setCursorPosition(blank);
     FEngine.SetCursor(blank);
-    ShowErrorBox(QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
+    ShowErrorBox(kInvalidInputMessage.toString());
     return false;
 }
 
 bool TMaskEdit::allowLeave()
 {
-    takeSelection();
+    caretToEngine();
     return !FEngine.Edited() || ValidateEdit();
 }
 
 bool TMaskEdit::leaveWouldBeRefused()
 {
-    takeSelection();
+    caretToEngine();
     return FEngine.Edited() && FEngine.FirstBlankRequired() >= 0;
 }
 
@@ -185,12 +195,12 @@ bool TMaskEdit::leaveWouldBeRefused()
 // back, and the box shows, once the move has run its course.
 void TMaskEdit::refuseLeaveAfterTheMove()
 {
-    FRefusalQueued = false;
+    FVisit = Visit::Open;
     if (!leaveWouldBeRefused() || !isVisible() || !isEnabled())
         return;
     if (!hasFocus()) {
         // While the window is inactive the focus arrives only with the activation.
-        FReturning = true;
+        FVisit = Visit::Returning;
         setFocus(Qt::OtherFocusReason);
     }
     ValidateEdit();
@@ -214,10 +224,11 @@ void TMaskEdit::watchPresses()
 }
 
 // QLineEdit holds the text, the caret and the selection; the engine reads them back before
-// each use of its rules.
-void TMaskEdit::takeSelection()
+// each use of its rules, the text and the edited state first, as the caret's offsets mean
+// something only in the text they stand in.
+void TMaskEdit::caretToEngine()
 {
-    syncEngine();
+    textToEngine();
     // setModified through a QLineEdit pointer counts as well.
     FEdited = isModified();
     FEngine.SetEdited(FEdited);
@@ -228,7 +239,9 @@ void TMaskEdit::takeSelection()
     FEngine.SetSelection(anchor, cursor);
 }
 
-void TMaskEdit::showSelection()
+// The caret and the selection the rules left go back to QLineEdit, which is told only
+// where they differ: each move it makes is one signal, and news to a screen reader.
+void TMaskEdit::caretFromEngine()
 {
     if (FEngine.HasSelection()) {
         setSelection(FEngine.Anchor(), FEngine.Cursor() - FEngine.Anchor());
@@ -241,7 +254,7 @@ void TMaskEdit::showSelection()
 // What the rules made of an edit that QLineEdit's mask would read otherwise goes in as one
 // edit of QLineEdit's, over the stretch it changed, so that it is one undo step and one
 // change; the separators stay as QLineEdit shows them.
-void TMaskEdit::showEngine()
+void TMaskEdit::editFromEngine()
 {
     const QString want = FEngine.DisplayText();
     const QString have = displayText();
@@ -264,7 +277,7 @@ void TMaskEdit::showEngine()
         QLineEdit::insert(stretch);
         FEngine = wanted;
     }
-    showSelection();
+    caretFromEngine();
 }
 
 // Typed text that is not one digit (a separator, a letter, an input method's commit): by
@@ -284,14 +297,14 @@ void TMaskEdit::typeAsInput(const QString &text)
     const bool changed = shown != FEngine.DisplayText();
     FEngine = work;
     if (!changed) {
-        showSelection();
+        caretFromEngine();
         return;
     }
     QInputMethodEvent typed;
     typed.setCommitString(shown.mid(start, work.Cursor() - start));
     QLineEdit::inputMethodEvent(&typed);
     FEngine = work;
-    showSelection();
+    caretFromEngine();
 }
 
 // A paste is refused whole when the typing rules refuse any of it. QLineEdit's mask pastes
@@ -301,7 +314,7 @@ bool TMaskEdit::qtMayPaste(const QString &text)
 {
     if (text.isEmpty())
         return false;
-    takeSelection();
+    caretToEngine();
     TMaskEngine work = FEngine;
     if (!work.Paste(text)) {
         refuse();
@@ -310,7 +323,7 @@ bool TMaskEdit::qtMayPaste(const QString &text)
     if (!text.contains(u' '))
         return true;
     FEngine = work;
-    showEngine();
+    editFromEngine();
     return false;
 }
 
@@ -333,7 +346,7 @@ void TMaskEdit::restoreEntryContent()
         QLineEdit::insert(shown);
     }
     FEngine = entry;
-    showSelection();
+    caretFromEngine();
     markEdited(false);
 }
 
@@ -341,7 +354,7 @@ void TMaskEdit::replaceAsTyped(int start, int end, const QString &text)
 {
     if (isReadOnly() || !hasMask())
         return;
-    takeSelection();
+    caretToEngine();
     TMaskEngine work = FEngine;
     work.SetSelection(start, end);
     if (text.isEmpty()) {
@@ -351,7 +364,7 @@ void TMaskEdit::replaceAsTyped(int start, int end, const QString &text)
         return;
     }
     FEngine = work;
-    showEngine();
+    editFromEngine();
 }
 
 void TMaskEdit::selectAsTyped(int anchor, int cursor)
@@ -360,9 +373,9 @@ void TMaskEdit::selectAsTyped(int anchor, int cursor)
         setSelection(anchor, cursor - anchor);
         return;
     }
-    takeSelection();
+    caretToEngine();
     FEngine.SetSelection(anchor, cursor);
-    showSelection();
+    caretFromEngine();
 }
 
 // What was typed, as a tool reads it: the text up to the last filled position and the
@@ -421,7 +434,7 @@ void TMaskEdit::keyPressEvent(QKeyEvent *e)
         QLineEdit::keyPressEvent(e);
         return;
     }
-    takeSelection();
+    caretToEngine();
     const Qt::KeyboardModifiers mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
 
     if (e->matches(QKeySequence::Paste)) {
@@ -509,7 +522,7 @@ void TMaskEdit::inputMethodEvent(QInputMethodEvent *e)
     e->accept();
     if (e->commitString().isEmpty())
         return;
-    takeSelection();
+    caretToEngine();
     typeAsInput(e->commitString());
 }
 
@@ -530,12 +543,12 @@ void TMaskEdit::focusInEvent(QFocusEvent *e)
     } else {
         QLineEdit::focusInEvent(e);
     }
-    takeSelection();
-    const bool visitGoesOn = FVisitGoesOn;
-    const bool returning = FReturning;
-    FVisitGoesOn = false;
-    FReturning = false;
-    if (returning) {
+    caretToEngine();
+    const Visit visit = FVisit;
+    // A refusal still queued runs whatever the focus did meanwhile.
+    if (visit != Visit::RefusalQueued)
+        FVisit = Visit::Open;
+    if (visit == Visit::Returning) {
         // Back after a refused leave: the same visit, the content and its edited state
         // as they were.
         watchPresses();
@@ -548,7 +561,7 @@ void TMaskEdit::focusInEvent(QFocusEvent *e)
         // visit goes on, so Esc must still reach what the field held before it. But
         // when the focus was sent here while the window was inactive (a command moved
         // it after its box), this is a new visit that only arrives late.
-        if (visitGoesOn)
+        if (visit == Visit::Paused)
             break;
         FEntryContent = FEngine.Content();
         selectAll();
@@ -571,21 +584,23 @@ void TMaskEdit::focusOutEvent(QFocusEvent *e)
         QLineEdit::focusOutEvent(e);
         return;
     }
-    FVisitGoesOn =
+    const bool withTheWindow =
         e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+    if (FVisit != Visit::RefusalQueued)
+        FVisit = withTheWindow ? Visit::Paused : Visit::Open;
     QLineEdit::focusOutEvent(e);
-    takeSelection();
+    caretToEngine();
     watchPresses();
     // Tab, Enter and a press are judged before the focus moves. Any other way to another
     // control of this window, an assistive tool's focus move among them (Qt carries it out
     // as a plain setFocus on the target), is judged now. The window losing the activation
-    // keeps the visit; with no focus widget left the window is closing or the field going
+    // pauses the visit; with no focus widget left the window is closing or the field going
     // away, and it is left as it is.
     const QWidget *to = QApplication::focusWidget();
-    if (FVisitGoesOn || FRefusalQueued || !to || to == this || to->window() != window() ||
+    if (FVisit != Visit::Open || !to || to == this || to->window() != window() ||
         !leaveWouldBeRefused())
         return;
-    FRefusalQueued = true;
+    FVisit = Visit::RefusalQueued;
     QTimer::singleShot(0, this, &TMaskEdit::refuseLeaveAfterTheMove);
 }
 
@@ -596,9 +611,9 @@ void TMaskEdit::mousePressEvent(QMouseEvent *e)
     // from; the field puts it past the separator, before the next digit, wherever it was.
     if (!hasMask() || e->button() != Qt::LeftButton || hasSelectedText())
         return;
-    takeSelection();
+    caretToEngine();
     FEngine.SetCursor(cursorPositionAt(e->position().toPoint()));
-    showSelection();
+    caretFromEngine();
 }
 
 void TMaskEdit::mouseReleaseEvent(QMouseEvent *e)
@@ -606,7 +621,7 @@ void TMaskEdit::mouseReleaseEvent(QMouseEvent *e)
     if (hasMask() && e->button() == Qt::MiddleButton && !isReadOnly() &&
         QGuiApplication::clipboard()->supportsSelection()) {
         // QLineEdit pastes the selection at the caret the press put, with nothing selected.
-        takeSelection();
+        caretToEngine();
         FEngine.SetCursor(cursorPosition());
         if (!qtMayPaste(QGuiApplication::clipboard()->text(QClipboard::Selection))) {
             e->accept();
@@ -619,13 +634,22 @@ void TMaskEdit::mouseReleaseEvent(QMouseEvent *e)
 void TMaskEdit::contextMenuEvent(QContextMenuEvent *e)
 {
     // QLineEdit's own menu, with its Undo and Redo; only its Paste, which would take any
-    // text its mask can place, goes through the typing rules. The entry is found by what it
-    // is wired to, which no translation of its text changes.
+    // text its mask can place, goes through the typing rules.
     QMenu *menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (hasMask()) {
         for (QAction *action : menu->actions()) {
-            // Qt wires it by name in some versions and by pointer in others.
+            // WORKAROUND(Qt 6.4 and later): the menu's Paste calls QLineEdit::paste, not virtual.
+            // The entry is found by what it is wired to, which no translation of its text
+            // changes, and wired to the field's paste instead. Qt wires it by name in some
+            // versions and by pointer in others: both are undone.
+            // Pinned by: tst_MaskEdit::refusedInputIsRejected (the menu's paste with a letter),
+            //   for the wiring by name; the wiring by pointer is not pinned: Qt 6.4, the one
+            //   the program builds against here and for Windows, wires by name.
+            // Qt: qtbase src/widgets/widgets/qlineedit.cpp, QLineEdit::createStandardContextMenu,
+            //     `connect(action, SIGNAL(triggered()), SLOT(paste()))` in 6.4.2; a newer qtbase
+            //     connects `&QLineEdit::paste`. No guard: the release that changed the wiring
+            //     is not known here, and either disconnect is harmless where it finds nothing.
             const bool pastes = disconnect(action, &QAction::triggered, this, &QLineEdit::paste) ||
                                 disconnect(action, SIGNAL(triggered()), this, SLOT(paste()));
             if (pastes)
@@ -641,35 +665,42 @@ void TMaskEdit::showEvent(QShowEvent *e)
     QLineEdit::showEvent(e);
     if (!hasMask())
         return;
-    takeSelection();
+    caretToEngine();
     followLineEditMask();
-    syncEngine();
+    textToEngine();
 }
 
 void TMaskEdit::changeEvent(QEvent *e)
 {
     QLineEdit::changeEvent(e);
-    // The application refreshes FormatSettings on the same news; showing the new
-    // separator and the new order of a date waits until it has.
+    // The news reaches the widgets only after the application object has rebuilt
+    // FormatSettings from it (TApplication::event, before Qt passes it on), so the field
+    // follows the new settings at once; tst_DateOrder::changeKeepsDigitsWithTheirParts
+    // fails if the order is ever the other way round.
     if (e->type() == QEvent::LocaleChange)
-        QTimer::singleShot(0, this, [this] {
-            if (!hasMask())
-                return;
-            takeSelection();
-            const bool edited = isModified();
-            followDateOrder();
-            {
-                const QScopedValueRollback<bool> showing(FShowing, true);
-                followLineEditMask();
-                if (displayText() != FEngine.DisplayText())
-                    QLineEdit::setText(FEngine.DisplayText());
-            }
-            syncEngine();
-            FShown = displayText();
-            // QLineEdit puts the caret at the end of a new mask; the field keeps its own.
-            showSelection();
-            markEdited(edited);
-            QAccessibleEvent described(this, QAccessible::DescriptionChanged);
-            QAccessible::updateAccessibility(&described);
-        });
+        followFormatSettings();
+}
+
+// The separator and the order of a date's parts as FormatSettings now has them, the
+// content, its edited state, the caret and the selection kept.
+void TMaskEdit::followFormatSettings()
+{
+    if (!hasMask())
+        return;
+    caretToEngine();
+    const bool edited = isModified();
+    followDateOrder();
+    {
+        const QScopedValueRollback<bool> showing(FShowing, true);
+        followLineEditMask();
+        if (displayText() != FEngine.DisplayText())
+            QLineEdit::setText(FEngine.DisplayText());
+    }
+    textToEngine();
+    FShown = displayText();
+    // QLineEdit puts the caret at the end of a new mask; the field keeps its own.
+    caretFromEngine();
+    markEdited(edited);
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
 }

@@ -41,14 +41,23 @@ public:
     // written year first, and back again when the settings change.
     void setEditMask(const QString &mask);
 
-    // The masked text: a space for every unfilled position.
+    // Text, SetText and Clear are the program's own names, the ones its form calls; they
+    // differ from QLineEdit's text(), setText() and clear(), which stay Qt's (the last two
+    // through a QLineEdit pointer only) and mean otherwise, as each says.
+
+    // The masked text: every position, the separators in place and a space for every
+    // unfilled position ("  /  /    " when empty). QLineEdit's text() leaves the blanks out
+    // under its mask ("//" when empty), and its displayText() shows them as "_".
     QString Text() const { return FEngine.MaskedText(); }
     // The editable positions alone, a space for every unfilled one.
     QString EditableText() const { return FEngine.EditableText(); }
-    // Fits the text into the mask; never fails, counts as unedited, and is a point that
-    // Undo does not go back past.
+    // Fits the text into the picture part by part, each part right-aligned, where
+    // QLineEdit's setText puts each character in the next position from the left that
+    // takes it. Never fails; the field counts as unedited, Undo does not go back past it,
+    // and it tells of the change with textChanged alone, never textEdited.
     void SetText(const QString &text);
-    // Brings back the empty mask, unedited.
+    // Brings back the empty mask, as SetText does with no text: unedited, and a point Undo
+    // does not go back past. QLineEdit's clear() is an edit that Undo takes back.
     void Clear();
     // The edited state: QLineEdit's isModified(), kept set by every edit of the user's
     // (an undo among them) until the program sets a text or Esc puts the old one back.
@@ -87,12 +96,15 @@ private:
     QString accessibleValue() const;
     QString datePartWords() const;
 
-    void takeSelection();
-    void showSelection();
-    void showEngine();
+    // Between the engine and QLineEdit, named by the way they copy. QLineEdit holds the
+    // text, the caret and the selection; the engine reads them before each use of its rules
+    // and gives back what its rules made of them.
+    void textToEngine();
+    void caretToEngine();
+    void caretFromEngine();
+    void editFromEngine();
     void showProgramText(bool always);
     void followLineEditMask();
-    void syncEngine();
     void mirror();
     void userEdited();
     void markEdited(bool edited);
@@ -102,22 +114,40 @@ private:
     void pasteFromMenu();
     void restoreEntryContent();
     void followDateOrder();
+    void followFormatSettings();
     bool allowLeave();
     bool leaveWouldBeRefused();
     void refuseLeaveAfterTheMove();
     void watchPresses();
+
+    // How far the field is in a visit: the focus coming in, going away and, when a leave
+    // is refused after the focus has moved, coming back. It says what the next arrival of
+    // the focus means. focusOutEvent, refuseLeaveAfterTheMove and focusInEvent
+    // move it, each in one place.
+    enum class Visit
+    {
+        // The field has the focus, or the focus went to another control with nothing to
+        // refuse: the next arrival begins a new visit, and what the field holds then is
+        // what Esc puts back.
+        Open,
+        // The focus left only because the window lost the activation (a box, a menu):
+        // the visit is paused, and goes on when the focus comes back with the activation.
+        Paused,
+        // The focus moved to another control of the window while the leave is to be
+        // refused; the refusal runs once the move has run its course. The focus coming and
+        // going meanwhile queues no second refusal.
+        RefusalQueued,
+        // The refusal is bringing the focus back: when it arrives, the same visit goes on,
+        // the content and its edited state as they were.
+        Returning,
+    };
 
     TMaskEngine FEngine;
     // The mask QLineEdit was last given.
     QString FLineEditMask;
     // What the field held when the focus last came in from another control.
     QString FEntryContent;
-    // The focus left only because the window lost activation (a box, a menu).
-    bool FVisitGoesOn = false;
-    // A leave refused after the focus had already moved: the focus is on its way back,
-    // and the visit goes on when it arrives.
-    bool FRefusalQueued = false;
-    bool FReturning = false;
+    Visit FVisit = Visit::Open;
     // The engine is being shown: what QLineEdit says meanwhile is not news for it.
     bool FShowing = false;
     // The edited state as the field keeps it; whether QLineEdit has just told of an edit

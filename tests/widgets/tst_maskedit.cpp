@@ -76,6 +76,7 @@ private Q_SLOTS:
     void escapeAfterAnUndo();
     void programHidingTheFieldShowsNoBox_data();
     void programHidingTheFieldShowsNoBox();
+    void focusTakenTwiceBeforeTheRefusalShowsOneBox();
 
 private:
     void enterWithTab();
@@ -843,6 +844,24 @@ void tst_MaskEdit::programHidingTheFieldShowsNoBox()
     QVERIFY(FEdit->Modified());
     QCOMPARE(FEdit->Text(), QStringLiteral("25/12/    "));
     tabOut(true);
+}
+
+// The focus taken from the edited field, given back and taken again before the event loop
+// has run the refusal of the first leave: the second leave queues no refusal of its own, so
+// one box shows and the focus ends in the field.
+void tst_MaskEdit::focusTakenTwiceBeforeTheRefusalShowsOneBox()
+{
+    enterWithTab();
+    press(typed("2512"));
+    BoxWatcher watcher;
+    FBefore->setFocus();
+    FEdit->setFocus();
+    FAfter->setFocus();
+    QTRY_COMPARE(watcher.texts(), QStringList{kInvalidInput});
+    BoxWatcher::drainEvents();
+    QCOMPARE(watcher.texts(), QStringList{kInvalidInput});
+    QCOMPARE(QApplication::focusWidget(), FEdit);
+    QCOMPARE(FEdit->cursorPosition(), 6);
 }
 
 TARVI_TEST_MAIN(tst_MaskEdit)
