@@ -4,13 +4,10 @@
 #include "support/BoxTexts.h"
 #include "support/BoxWatcher.h"
 #include "support/TestMain.h"
+#include "support/WindowManager.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -167,28 +164,11 @@ void tst_Dialogs::boxFrameCentredUnderWindowManager()
 {
     if (QGuiApplication::platformName() != u"xcb")
         QSKIP("needs a real X server");
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    QVERIFY2(!openbox.isEmpty(), "openbox is needed (scripts/deps.sh installs it)");
     // Generous: only the net for a window manager that never gets going.
     constexpr int kNetMs = 60000;
-
-    QProcess wm;
-    wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    wm.setStandardOutputFile(QProcess::nullDevice());
-    const auto stopWm = qScopeGuard([&wm] {
-        wm.terminate();
-        if (!wm.waitForFinished(5000)) {
-            wm.kill();
-            wm.waitForFinished();
-        }
-    });
-    // openbox runs its start-up command once it manages the screen.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString ready = dir.filePath(QStringLiteral("ready"));
-    wm.start(openbox, {QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
-    QVERIFY(wm.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), kNetMs);
+    WindowManager wm;
+    const QString notManaged = wm.start(kNetMs);
+    QVERIFY2(notManaged.isEmpty(), qPrintable(notManaged));
 
     // The box is placed by its client area first, the frame being unknown until it is
     // mapped, and again once the window manager has framed it: the end is the frame

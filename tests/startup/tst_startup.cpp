@@ -1,6 +1,7 @@
 #include "application/Application.h"
 #include "desktop/FrameCentring.h"
 #include "support/TestMain.h"
+#include "support/WindowManager.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,7 +10,6 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -430,9 +430,6 @@ void tst_Startup::programFrameCentredUnderWindowManager()
 {
     if (QGuiApplication::platformName() != u"xcb")
         QSKIP("needs a real X server");
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    QVERIFY2(!openbox.isEmpty(), "openbox is needed (scripts/deps.sh installs it)");
-
     Connection c(xcb_connect(nullptr, nullptr));
     QVERIFY(c && !xcb_connection_has_error(c.get()));
     const xcb_window_t root = rootOf(c.get());
@@ -440,24 +437,11 @@ void tst_Startup::programFrameCentredUnderWindowManager()
     QVERIFY2(windowProperty(c.get(), root, wmCheck, XCB_ATOM_WINDOW).isEmpty(),
              "a window manager runs already");
 
-    QProcess wm;
-    wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    wm.setStandardOutputFile(QProcess::nullDevice());
-    const auto stopWm = qScopeGuard([&wm] {
-        wm.terminate();
-        if (!wm.waitForFinished(5000)) {
-            wm.kill();
-            wm.waitForFinished();
-        }
-    });
-    // openbox runs its start-up command once it manages the screen; a window mapped
-    // earlier would be placed again by it as one it found.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString ready = dir.filePath(QStringLiteral("ready"));
-    wm.start(openbox, {QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
-    QVERIFY(wm.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), kNetMs);
+    // A window mapped before openbox manages the screen would be placed again by it as
+    // one it found.
+    WindowManager wm;
+    const QString notManaged = wm.start(kNetMs);
+    QVERIFY2(notManaged.isEmpty(), qPrintable(notManaged));
     QVERIFY(!windowProperty(c.get(), root, wmCheck, XCB_ATOM_WINDOW).isEmpty());
 
     ProgramRun run;
